@@ -1,0 +1,33 @@
+# The two entry points of the README: `make play` and `make test`.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+GENERATOR  ?= Ninja
+JOBS       ?= $(shell nproc)
+CTEST_ARGS ?= --output-on-failure -j $(JOBS)
+
+.PHONY: play test deps build build-asan bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DGLINTMAZE_SANITIZE=ON -DGLINTMAZE_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/glintmaze $(ARGS)
+
+test: build build-asan
+	ctest --test-dir $(BUILD) $(CTEST_ARGS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
+
+bench: build
+	./$(BUILD)/bench/glintmaze-bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

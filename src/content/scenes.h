@@ -1,0 +1,16 @@
+// Registers the game's scenes with the engine, the way scene files would
+// be listed in a build; each builder assembles its scene's objects.
+#pragma once
+
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace content {
+
+// The scene the game opens with.
+inline constexpr const char* kFirstScene = "Boot";
+
+void RegisterScenes(engine::Engine& engine);
+
+}  // namespace content
