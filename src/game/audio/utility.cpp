@@ -1,0 +1,18 @@
+#include "game/audio/utility.h"
+
+#include "engine/platform/vibrator.h"
+
+namespace Veltrane {
+
+namespace {
+constexpr int kVibrationMs = 30;
+}
+
+void Utility::PlayViblation() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;
+  // TODO(save data): honour the player's vibration setting once it exists.
+  e->Get<engine::Vibrator>().Vibrate(kVibrationMs);
+}
+
+}  // namespace Veltrane
