@@ -2,10 +2,10 @@
 
 #include "engine/platform/vibrator.h"
 
-namespace Veltrane {
+namespace Veltrane::Utillity {
 
 namespace {
-constexpr int kVibrationMs = 30;
+constexpr int kVibrationMs = 70;
 }
 
 void Utility::PlayViblation() {
@@ -15,4 +15,4 @@ void Utility::PlayViblation() {
   e->Get<engine::Vibrator>().Vibrate(kVibrationMs);
 }
 
-}  // namespace Veltrane
+}  // namespace Veltrane::Utillity

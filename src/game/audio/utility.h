@@ -1,7 +1,7 @@
 // Small device helpers of the game.
 #pragma once
 
-namespace Veltrane {
+namespace Veltrane::Utillity {
 
 class Utility {
  public:
@@ -9,4 +9,4 @@ class Utility {
   static void PlayViblation();
 };
 
-}  // namespace Veltrane
+}  // namespace Veltrane::Utillity
