@@ -8,6 +8,7 @@ packages=(
   libglm-dev nlohmann-json3-dev zlib1g-dev libssl-dev
   libsdl2-dev libepoxy-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  openssl gzip
   fonts-dejavu-core
 )
 

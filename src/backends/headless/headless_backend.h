@@ -1,8 +1,11 @@
 // The headless backend: the same engine with no window and no devices. It
 // steps frames at a fixed frame time and plays scripted pointer input, for
-// tests, benchmarks, tools and scripted runs.
+// tests, benchmarks, tools and scripted runs. After each frame it runs the
+// engine's mixer for the frame time into a scratch buffer, standing in for
+// an audio device, so sounds end on the frame they would end on.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -13,6 +16,8 @@ struct Config {
   int width = 720;
   int height = 1280;
   float frameTime = 1.f / 60.f;
+  // Off when a real audio device pulls from the mixer instead.
+  bool mixAudio = true;
 };
 
 class HeadlessBackend {
@@ -47,9 +52,16 @@ class HeadlessBackend {
   int framesRun() const { return m_frames; }
 
  private:
+  void AdvanceAudio(float seconds);
+
   Engine& m_engine;
   Config m_config;
   int m_frames = 0;
+  // Output frames owed to the mixer: the frame time is rarely a whole
+  // number of sample frames, so the remainder carries over.
+  double m_audioFramesOwed = 0.0;
+  static constexpr int kAudioChunkFrames = 1024;
+  std::array<float, 2 * kAudioChunkFrames> m_audioScratch{};
 };
 
 }  // namespace engine::headless

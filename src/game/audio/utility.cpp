@@ -1,18 +1,17 @@
 #include "game/audio/utility.h"
 
+#include "engine/core/engine.h"
 #include "engine/platform/vibrator.h"
+#include "game/save/user_data_manager.h"
 
 namespace Veltrane::Utillity {
 
-namespace {
-constexpr int kVibrationMs = 70;
+void Utility::PlayViblation() {
+  if (UserDataManager::IsVibrationEnabled()) Vibrate(kVibrationMilliseconds);
 }
 
-void Utility::PlayViblation() {
-  engine::Engine* e = engine::Engine::Current();
-  if (!e) return;
-  // TODO(save data): honour the player's vibration setting once it exists.
-  e->Get<engine::Vibrator>().Vibrate(kVibrationMs);
+void Utility::Vibrate(int64_t milliSeconds) {
+  if (engine::Engine* e = engine::Engine::Current()) e->Get<engine::Vibrator>().Vibrate(milliSeconds);
 }
 
 }  // namespace Veltrane::Utillity

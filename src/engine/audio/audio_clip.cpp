@@ -1,0 +1,125 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMaxGeneratedSeconds = 3600.f;
+
+void Warn(const char* method, const std::string& what) {
+  Log::Write(LogLevel::Warning, std::string("Warning - AudioClip::") + method + "() - " + what + "...");
+}
+
+// Frame count for a generator, or -1 after a warning.
+int GeneratedFrames(const char* method, float seconds, int sampleRate) {
+  if (sampleRate <= 0) {
+    Warn(method, "Sample rate must be positive");
+    return -1;
+  }
+  if (!(seconds > 0.f) || seconds > kMaxGeneratedSeconds) {
+    Warn(method, "Length must be between 0 and 3600 seconds");
+    return -1;
+  }
+  const double frames = std::round(static_cast<double>(seconds) * sampleRate);
+  return frames < 1.0 ? 1 : static_cast<int>(frames);
+}
+
+void ApplyEnvelope(std::vector<float>& data, int sampleRate, AudioClip::Envelope env) {
+  const int n = static_cast<int>(data.size());
+  double attack = std::max(0.0, static_cast<double>(env.attack)) * sampleRate;
+  double release = std::max(0.0, static_cast<double>(env.release)) * sampleRate;
+  if (!std::isfinite(attack)) attack = 0.0;
+  if (!std::isfinite(release)) release = 0.0;
+  if (attack + release > n) {
+    const double scale = n / (attack + release);
+    attack *= scale;
+    release *= scale;
+  }
+  for (int i = 0; i < n; ++i) {
+    double g = 1.0;
+    if (attack > 0.0 && i < attack) g = std::min(g, i / attack);
+    // The last frame reaches silence exactly.
+    const double fromEnd = n - 1 - i;
+    if (release > 0.0 && fromEnd < release) g = std::min(g, fromEnd / release);
+    data[i] = static_cast<float>(data[i] * g);
+  }
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, int sampleRate)
+    : m_name(std::move(name)),
+      m_data(std::move(data)),
+      m_channels(channels),
+      m_sampleRate(sampleRate),
+      m_frames(static_cast<int>(m_data.size() / static_cast<size_t>(channels))) {}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int sampleRate) {
+  if (channels != 1 && channels != 2) {
+    Warn("Create", "Only mono and stereo clips are supported");
+    return nullptr;
+  }
+  if (sampleRate <= 0) {
+    Warn("Create", "Sample rate must be positive");
+    return nullptr;
+  }
+  if (samples.size() % static_cast<size_t>(channels) != 0 ||
+      samples.size() / static_cast<size_t>(channels) > static_cast<size_t>(INT32_MAX)) {
+    Warn("Create", "Sample count is not a whole number of frames");
+    return nullptr;
+  }
+  // Non-finite samples would poison the whole mix; store silence instead.
+  for (float& s : samples)
+    if (!std::isfinite(s)) s = 0.f;
+  return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(samples), channels, sampleRate));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequency, float seconds, float amplitude,
+                                           Envelope envelope, int sampleRate) {
+  return Sweep(std::move(name), frequency, frequency, seconds, amplitude, envelope, sampleRate);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Sweep(std::string name, float from, float to, float seconds,
+                                            float amplitude, Envelope envelope, int sampleRate) {
+  const int n = GeneratedFrames("Sweep", seconds, sampleRate);
+  if (n < 0) return nullptr;
+  std::vector<float> data(static_cast<size_t>(n));
+  // Phase is accumulated rather than computed from t so a glide has no jumps.
+  double phase = 0.0;
+  const double twoPi = 2.0 * std::numbers::pi;
+  for (int i = 0; i < n; ++i) {
+    data[i] = static_cast<float>(amplitude * std::sin(phase));
+    const double t = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
+    const double f = from + (static_cast<double>(to) - from) * t;
+    phase = std::fmod(phase + twoPi * f / sampleRate, twoPi);
+  }
+  ApplyEnvelope(data, sampleRate, envelope);
+  return Create(std::move(name), std::move(data), 1, sampleRate);
+}
+
+std::shared_ptr<AudioClip> AudioClip::NoiseBurst(std::string name, float seconds, float amplitude, uint32_t seed,
+                                                 Envelope envelope, int sampleRate) {
+  const int n = GeneratedFrames("NoiseBurst", seconds, sampleRate);
+  if (n < 0) return nullptr;
+  std::vector<float> data(static_cast<size_t>(n));
+  // xorshift32: tiny, and the same on every platform (std distributions are not).
+  uint32_t x = seed ? seed : 0x9E3779B9u;
+  for (int i = 0; i < n; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    const float u = static_cast<float>(x) / 4294967295.f;  // 0..1
+    data[i] = amplitude * (u * 2.f - 1.f);
+  }
+  ApplyEnvelope(data, sampleRate, envelope);
+  return Create(std::move(name), std::move(data), 1, sampleRate);
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+// An AudioClip is a sound held in memory: interleaved float PCM in -1..1,
+// one or two channels, at its own sample rate. Clips are immutable once
+// made and shared between sources (std::shared_ptr), so the mixer can read
+// them on the audio thread while game code hands them around.
+//
+// The generators make the small procedural sounds the game uses until real
+// recordings exist, and give tests clips whose every sample is known.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Linear fade in and fade out, in seconds, applied by the generators so a
+// clip starts and ends at silence instead of clicking. Both ramps are
+// shortened together when they would not fit into the clip.
+struct AudioEnvelope {
+  float attack = 0.005f;
+  float release = 0.02f;
+};
+
+class AudioClip {
+ public:
+  static constexpr int kDefaultSampleRate = 48000;
+
+  using Envelope = AudioEnvelope;
+
+  // A clip from interleaved samples. Answers null (with a warning) for a
+  // channel count other than 1 or 2, a sample rate that is not positive, or
+  // a sample count that is not a whole number of frames.
+  static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels,
+                                           int sampleRate);
+
+  // Mono generators. Lengths are rounded to whole frames; a length that is
+  // not positive (or longer than an hour) answers null with a warning.
+  static std::shared_ptr<AudioClip> Tone(std::string name, float frequency, float seconds, float amplitude,
+                                         Envelope envelope = {}, int sampleRate = kDefaultSampleRate);
+  // Frequency glides linearly from `from` to `to` over the clip.
+  static std::shared_ptr<AudioClip> Sweep(std::string name, float from, float to, float seconds, float amplitude,
+                                          Envelope envelope = {}, int sampleRate = kDefaultSampleRate);
+  // White noise from a fixed seed, so the same call makes the same clip.
+  static std::shared_ptr<AudioClip> NoiseBurst(std::string name, float seconds, float amplitude, uint32_t seed,
+                                               Envelope envelope = {}, int sampleRate = kDefaultSampleRate);
+
+  const std::string& name() const { return m_name; }
+  int channels() const { return m_channels; }
+  int frequency() const { return m_sampleRate; }
+  // Number of frames (one sample per channel).
+  int samples() const { return m_frames; }
+  float length() const { return static_cast<float>(m_frames) / static_cast<float>(m_sampleRate); }
+  const std::vector<float>& data() const { return m_data; }
+
+
+ private:
+  AudioClip(std::string name, std::vector<float> data, int channels, int sampleRate);
+
+  std::string m_name;
+  std::vector<float> m_data;
+  int m_channels;
+  int m_sampleRate;
+  int m_frames;
+};
+
+}  // namespace engine
