@@ -41,3 +41,26 @@ TEST(Camera, ScreenRaysAndScreenPointsAgree) {
 }
 
 }  // namespace
+
+#include "engine/render/line_renderer.h"
+
+namespace {
+
+TEST(LineRenderer, PointsInLocalOrWorldSpace) {
+  testing_support::World w;
+  auto* go = w.engine.CreateGameObject("beam");
+  go->transform().SetPosition({1, 0, 0});
+  go->transform().SetEulerAngles({0, 90, 0});
+  auto* line = go->AddComponent<engine::LineRenderer>();
+  EXPECT_EQ(line->positionCount(), 2);
+  line->SetPosition(1, {0, 0, 4});
+  line->SetPosition(2, {9, 9, 9});  // out of range: ignored
+  const auto end = line->GetWorldPosition(1);
+  EXPECT_NEAR(end.x, 5.f, 1e-5f);
+  EXPECT_NEAR(end.z, 0.f, 1e-5f);
+  line->SetUseWorldSpace(true);
+  EXPECT_EQ(line->GetWorldPosition(1), engine::Vector3(0, 0, 4));
+  EXPECT_EQ(line->GetPosition(5), engine::Vector3(0.f));
+}
+
+}  // namespace
