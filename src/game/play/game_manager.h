@@ -81,6 +81,9 @@ class GameManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> m_headerUI;
   engine::Ref<StageManager> m_stageMgrRef;
   LaserTypes::LASER_TYPE m_completeTextImageColor = LaserTypes::RED;
+  // What the counter text shows now, so it is rebuilt only on a change.
+  int m_shownHitCount = -1;
+  int m_shownCountMax = -1;
 };
 
 }  // namespace Veltrane

@@ -1,0 +1,39 @@
+// Turns the player's pointer into taps on stage objects and a per-frame
+// flick vector for the camera. Works only while enabled by the game manager
+// or the tutorial.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace Veltrane {
+
+class ObjectBase;
+
+class PlayerController : public engine::Behaviour {
+  ENGINE_COMPONENT(PlayerController)
+ public:
+  void SetUpdateEnabled(bool enabled) { m_isUpdate = enabled; }
+  bool IsUpdateEnabled() const { return m_isUpdate; }
+  const engine::Vector3& FlickVector() const { return m_flickVector; }
+  // The object held under the finger, or none.
+  ObjectBase* HeldObject() const;
+
+ protected:
+  void Update() override;
+
+ private:
+  // The object whose collider the ray through `screen` hits first: the
+  // behaviour on the collider's parent, or none.
+  ObjectBase* FindTappedObject(const engine::Vector2& screen) const;
+
+  engine::Ref<ObjectBase> m_object;
+  engine::Vector3 m_prevTapPosition{0.f};
+  engine::Vector3 m_flickVector{0.f};
+  bool m_isUpdate = false;
+  static constexpr float m_kObjectTapInterval = 0.3f;
+  float m_objectTapTimer = 0.f;
+};
+
+}  // namespace Veltrane
