@@ -1,27 +1,80 @@
-// The game's entry point.
+// The game's entry point: options, then the window loop (SDL2 + OpenGL) or
+// the headless loop, both able to play a script, take screenshots and time
+// frames.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "backends/headless/headless_backend.h"
+#include "backends/sdl_gl/frame_pacer.h"
+#include "backends/sdl_gl/gl_renderer.h"
+#include "backends/sdl_gl/offscreen_gl.h"
+#include "backends/sdl_gl/png_file.h"
+#include "backends/sdl_gl/run_script.h"
 #include "backends/sdl_gl/sdl_audio.h"
 #include "backends/sdl_gl/sdl_haptic.h"
+#include "backends/sdl_gl/sdl_window.h"
 #include "content/scenes.h"
 #include "engine/audio/mixer.h"
+#include "engine/core/log.h"
 #include "engine/platform/persistent_data.h"
 #include "engine/platform/vibrator.h"
+#include "engine/render/mesh_library.h"
+#include "engine/render/render_list.h"
+#include "engine/render/texture_library.h"
 #include "game/util/singleton_behaviour.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+const Clock::time_point g_processStart = Clock::now();
+
+double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+constexpr float kFixedFrameTime = 1.f / 60.f;
+
 void PrintUsage(FILE* out) {
   std::fputs(
       "Usage: glintmaze [options]\n"
-      "  --headless      run without a window, a sound device or rumble\n"
-      "  --frames N      stop after N frames\n"
-      "  --data-dir DIR  keep save data in DIR (GLINTMAZE_DATA_DIR overrides it)\n"
-      "  --help          show this help\n",
+      "  --headless              run without a window, a sound device or rumble\n"
+      "  --frames N              stop after N frames (headless: 120 unless a script runs)\n"
+      "  --data-dir DIR          keep save data in DIR (GLINTMAZE_DATA_DIR overrides it)\n"
+      "  --window WxH            window size in pixels (default 720x1280; headless: the\n"
+      "                          screen size)\n"
+      "  --fullscreen            start fullscreen (F11 or Alt+Enter toggles it)\n"
+      "  --script FILE           play a script of input, screenshots and quit (below)\n"
+      "  --screenshot PATH       save a PNG of the last frame (with --frames N: after N\n"
+      "                          frames; 120 when --frames is not given)\n"
+      "  --benchmark-frames N    run N frames as fast as they go, then print the median\n"
+      "                          and 99th percentile frame time (headless: engine only)\n"
+      "  --help                  show this help\n"
+      "\n"
+      "A script has one command a line ('#' starts a comment):\n"
+      "  wait N           let N frames run\n"
+      "  tap X Y          press at X Y, let one frame run, release\n"
+      "  press X Y        put the pointer down at X Y\n"
+      "  move X Y         move the pointer to X Y\n"
+      "  release          lift the pointer\n"
+      "  screenshot PATH  save the last drawn frame as a PNG\n"
+      "  quit             end the run\n"
+      "X Y are pixel column and row counted from the TOP-LEFT corner, as you read them\n"
+      "off a screenshot. Commands run between frames; scripted, screenshot and benchmark\n"
+      "runs step the game by a fixed 1/60 s a frame. Without 'quit' a window stays open\n"
+      "once the script ends, and a headless run stops.\n",
       out);
 }
 
@@ -33,25 +86,286 @@ bool ParseInt(const char* s, int& out) {
   return true;
 }
 
+bool ParseSize(const char* s, int& w, int& h) {
+  const char* x = std::strchr(s, 'x');
+  if (!x) return false;
+  const std::string ws(s, x);
+  if (!ParseInt(ws.c_str(), w) || !ParseInt(x + 1, h)) return false;
+  return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+}
+
+struct Options {
+  bool headless = false;
+  std::optional<int> frames;
+  int width = 720;
+  int height = 1280;
+  bool fullscreen = false;
+  std::string scriptPath;
+  std::string screenshotPath;
+  int benchmarkFrames = 0;
+};
+
+// Frame times of a benchmark run, reported as the two figures asked for.
+void PrintFrameTimes(std::vector<double> ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  const size_t n = ms.size();
+  const double median = n % 2 ? ms[n / 2] : 0.5 * (ms[n / 2 - 1] + ms[n / 2]);
+  const size_t p99 = std::min(n - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1);
+  std::printf("median frame ms: %.3f\n", median);
+  std::printf("p99 frame ms: %.3f\n", ms[p99]);
+  std::fflush(stdout);
+}
+
+// How many frames a run lasts; -1 for as long as the window stays open or
+// the script goes on.
+int FrameLimit(const Options& opt, int otherwise) {
+  if (opt.benchmarkFrames > 0) return opt.benchmarkFrames;
+  if (opt.frames) return *opt.frames;
+  if (!opt.screenshotPath.empty()) return 120;
+  return otherwise;
+}
+
+// A screenshot asked for and not written fails the run, so a test or a
+// bug report never mistakes a missing picture for a good one.
+int ExitCode(const Options& opt, const engine::script::Runner* script, bool shotTaken) {
+  if (script && script->failedScreenshots() > 0) return 1;
+  if (!opt.screenshotPath.empty() && !shotTaken) {
+    std::fprintf(stderr, "glintmaze: the screenshot %s was not written\n", opt.screenshotPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// Without a sound device the frame loop runs the mixer itself, so a sound
+// still ends when it would have.
+class SilentMix {
+ public:
+  void Advance(engine::Mixer& mixer, float seconds) {
+    m_owed += static_cast<double>(seconds) * mixer.sampleRate();
+    auto frames = static_cast<long long>(m_owed);
+    m_owed -= static_cast<double>(frames);
+    while (frames > 0) {
+      const int chunk = static_cast<int>(std::min<long long>(frames, kChunk));
+      mixer.Mix(m_scratch.data(), chunk);
+      frames -= chunk;
+    }
+  }
+
+ private:
+  static constexpr int kChunk = 1024;
+  double m_owed = 0.0;
+  std::array<float, 2 * kChunk> m_scratch{};
+};
+
+// Draws the engine's world and saves it as a PNG: the part of a screenshot
+// both loops share.
+bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& path) {
+  std::vector<uint8_t> pixels;
+  if (!engine::gl::ReadPixels(framebuffer, width, height, pixels)) {
+    engine::Log::Write(engine::LogLevel::Warning, "Warning - Screenshot() - Cannot read the frame for " + path + "...");
+    return false;
+  }
+  return engine::gl::WritePng(path, width, height, pixels);
+}
+
+// --- the window ------------------------------------------------------------
+
+class WindowHost : public engine::script::Host {
+ public:
+  WindowHost(engine::Engine& engine, engine::sdl::SdlWindow& window) : m_engine(engine), m_window(window) {}
+  void Press(const engine::Vector2& p) override { m_engine.input().PointerPress(p); }
+  void Move(const engine::Vector2& p) override { m_engine.input().PointerMove(p); }
+  void Release() override { m_engine.input().PointerRelease(m_engine.input().pointerPosition()); }
+  bool Screenshot(const std::string& path) override {
+    // The frame is drawn and not yet swapped: its back buffer is the picture.
+    return SaveFrame(0, m_window.drawableWidth(), m_window.drawableHeight(), path);
+  }
+  int screenHeight() const override { return m_window.drawableHeight(); }
+
+ private:
+  engine::Engine& m_engine;
+  engine::sdl::SdlWindow& m_window;
+};
+
+int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& window,
+              engine::gl::GlRenderer& renderer, engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script) {
+  const bool fixedStep = script || !opt.screenshotPath.empty() || opt.benchmarkFrames > 0;
+  const int frameLimit = FrameLimit(opt, -1);
+  engine::RenderList list;
+  engine::MeshLibrary& meshes = eng.Get<engine::MeshLibrary>();
+  engine::TextureLibrary& textures = eng.Get<engine::TextureLibrary>();
+  engine::sdl::FramePacer pacer;
+  SilentMix silent;
+  WindowHost host(eng, window);
+  std::vector<double> frameMs;
+  frameMs.reserve(static_cast<size_t>(std::max(opt.benchmarkFrames, 0)));
+  bool shotTaken = false;
+  Clock::time_point last = Clock::now();
+
+  for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
+    const Clock::time_point start = Clock::now();
+    if (!window.PumpEvents(eng.input())) break;
+    if (bool focused = true; window.TakeFocusChange(focused) && audio.IsOpen()) audio.SetPaused(!focused);
+    eng.screen().width = window.drawableWidth();
+    eng.screen().height = window.drawableHeight();
+    eng.screen().dpi = window.dpi();
+
+    float dt = kFixedFrameTime;
+    if (!fixedStep && frame > 0) dt = std::clamp(static_cast<float>(MillisecondsBetween(last, start) / 1000.0), 0.f, 0.1f);
+    last = start;
+    eng.Step(dt);
+    if (!audio.IsOpen()) silent.Advance(eng.Get<engine::Mixer>(), dt);
+
+    list.Collect(eng);
+    renderer.Render(list, meshes, textures, 0, window.drawableWidth(), window.drawableHeight());
+
+    if (script) script->AfterFrame(host);
+    if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
+    // Without vblank a swap returns at once while the GPU is still busy;
+    // a timed frame must include all of its drawing.
+    if (opt.benchmarkFrames > 0) glFinish();
+    window.Swap();
+    const Clock::time_point end = Clock::now();
+    if (frame == 0 && opt.benchmarkFrames > 0)
+      std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
+                   MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (opt.benchmarkFrames > 0) {
+      frameMs.push_back(MillisecondsBetween(start, end));
+      continue;
+    }
+    if (script && script->quitRequested()) break;
+    const double sleep = pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
+    if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+  }
+  PrintFrameTimes(std::move(frameMs));
+  return ExitCode(opt, script, shotTaken);
+}
+
+// --- headless ----------------------------------------------------------------
+
+// Screenshots of a headless run draw through an offscreen GL context, made
+// on the first screenshot.
+class HeadlessHost : public engine::script::Host {
+ public:
+  explicit HeadlessHost(engine::headless::HeadlessBackend& backend) : m_backend(backend) {}
+  ~HeadlessHost() override {
+    if (m_context.valid() && m_context.MakeCurrent()) {
+      m_target.Release();
+      m_renderer.Shutdown();
+    }
+  }
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  void Press(const engine::Vector2& p) override { m_backend.Press(p.x, p.y); }
+  void Move(const engine::Vector2& p) override { m_backend.Move(p.x, p.y); }
+  void Release() override { m_backend.Release(); }
+  int screenHeight() const override { return m_backend.engine().screen().height; }
+
+  bool Screenshot(const std::string& path) override {
+    if (!Ready()) {
+      engine::Log::Write(engine::LogLevel::Warning, "Warning - HeadlessHost::Screenshot() - No OpenGL context for " +
+                                                        path + " (" + m_why + ")...");
+      return false;
+    }
+    engine::Engine& eng = m_backend.engine();
+    const int w = eng.screen().width, h = eng.screen().height;
+    if (!m_target.Resize(w, h)) {
+      engine::Log::Write(engine::LogLevel::Warning,
+                         "Warning - HeadlessHost::Screenshot() - No " + std::to_string(w) + "x" + std::to_string(h) +
+                             " frame buffer for " + path + "...");
+      return false;
+    }
+    m_list.Collect(eng);
+    m_renderer.Render(m_list, eng.Get<engine::MeshLibrary>(), eng.Get<engine::TextureLibrary>(), m_target.framebuffer(),
+                      w, h);
+    return SaveFrame(m_target.framebuffer(), w, h, path);
+  }
+
+ private:
+  bool Ready() {
+    if (!m_tried) {
+      m_tried = true;
+      if (m_context.Create(m_why) && !m_renderer.Init()) m_why = "no usable OpenGL 3.3";
+    }
+    return m_context.valid() && m_renderer.initialized() && m_context.MakeCurrent();
+  }
+
+  engine::headless::HeadlessBackend& m_backend;
+  engine::gl::OffscreenContext m_context;
+  engine::gl::GlRenderer m_renderer;
+  engine::gl::RenderTarget m_target;
+  engine::RenderList m_list;
+  bool m_tried = false;
+  std::string m_why;
+};
+
+int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::HeadlessBackend& backend,
+                engine::script::Runner* script) {
+  HeadlessHost host(backend);
+  const int frameLimit = FrameLimit(opt, script ? -1 : 120);
+  bool shotTaken = false;
+  std::vector<double> frameMs;
+  frameMs.reserve(static_cast<size_t>(std::max(opt.benchmarkFrames, 0)));
+  engine::RenderList list;
+
+  for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
+    const Clock::time_point start = Clock::now();
+    backend.Step(1);
+    if (opt.benchmarkFrames > 0) {
+      // What a frame costs short of the GPU: the game and the draw list.
+      list.Collect(eng);
+      frameMs.push_back(MillisecondsBetween(start, Clock::now()));
+    }
+    if (script) script->AfterFrame(host);
+    if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
+    if (script && (script->quitRequested() || (script->finished() && frameLimit < 0))) break;
+  }
+  PrintFrameTimes(std::move(frameMs));
+  return ExitCode(opt, script, shotTaken);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 120;
-  bool headless = false;
+  Options opt;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
     if (a == "--help") {
       PrintUsage(stdout);
       return 0;
     } else if (a == "--headless") {
-      // The only window backend so far; this also keeps the devices closed.
-      headless = true;
-    } else if (a == "--frames" && i + 1 < argc) {
-      if (!ParseInt(argv[++i], frames)) {
+      opt.headless = true;
+    } else if (a == "--fullscreen") {
+      opt.fullscreen = true;
+    } else if (a == "--frames" && hasValue) {
+      int n = 0;
+      if (!ParseInt(argv[++i], n)) {
         std::fprintf(stderr, "glintmaze: --frames needs a whole number, got '%s'\n", argv[i]);
         return 2;
       }
-    } else if (a == "--data-dir" && i + 1 < argc) {
+      opt.frames = n;
+    } else if (a == "--benchmark-frames" && hasValue) {
+      if (!ParseInt(argv[++i], opt.benchmarkFrames) || opt.benchmarkFrames < 1) {
+        std::fprintf(stderr, "glintmaze: --benchmark-frames needs a whole number above 0, got '%s'\n", argv[i]);
+        return 2;
+      }
+    } else if (a == "--window" && hasValue) {
+      if (!ParseSize(argv[++i], opt.width, opt.height)) {
+        std::fprintf(stderr, "glintmaze: --window needs WIDTHxHEIGHT in pixels, got '%s'\n", argv[i]);
+        return 2;
+      }
+    } else if (a == "--script" && hasValue) {
+      opt.scriptPath = argv[++i];
+    } else if (a == "--screenshot" && hasValue) {
+      opt.screenshotPath = argv[++i];
+      if (opt.screenshotPath.empty()) {
+        std::fprintf(stderr, "glintmaze: --screenshot needs a file path\n");
+        return 2;
+      }
+    } else if (a == "--data-dir" && hasValue) {
       if (!argv[++i][0]) {
         std::fprintf(stderr, "glintmaze: --data-dir needs a directory\n");
         return 2;
@@ -63,25 +377,65 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A bad script is reported before anything starts.
+  std::optional<engine::script::Runner> script;
+  if (!opt.scriptPath.empty()) {
+    std::vector<engine::script::Command> commands;
+    std::string error;
+    if (!engine::script::Load(opt.scriptPath, commands, error)) {
+      std::fprintf(stderr, "glintmaze: script %s: %s\n", opt.scriptPath.c_str(), error.c_str());
+      return 2;
+    }
+    script.emplace(std::move(commands));
+  }
+
   engine::Engine eng;
   // Declared after the engine so they close before its mixer and vibrator
   // go. Without a sound device Open logs one warning and the game runs silent.
   engine::sdl::SdlAudioDevice audio;
   engine::sdl::SdlHaptic haptic;
-  if (!headless) {
+  engine::sdl::SdlWindow window;
+  engine::gl::GlRenderer renderer;
+  if (!opt.headless) {
+    // The window comes first: without one the game says so and nothing else.
+    engine::sdl::WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    wo.fullscreen = opt.fullscreen;
+    wo.vsync = opt.benchmarkFrames == 0;
+    std::string error;
+    switch (window.Open(wo, error)) {
+      case engine::sdl::SdlWindow::OpenResult::Ok:
+        break;
+      case engine::sdl::SdlWindow::OpenResult::NoDisplay:
+        std::fputs("glintmaze: no display available (set DISPLAY or use --headless)\n", stderr);
+        return 1;
+      case engine::sdl::SdlWindow::OpenResult::Failed:
+        std::fprintf(stderr, "glintmaze: %s\n", error.c_str());
+        return 1;
+    }
+    if (!renderer.Init()) {
+      std::fputs("glintmaze: the window has no usable OpenGL 3.3 (see the warning above)\n", stderr);
+      return 1;
+    }
     audio.Open(eng.Get<engine::Mixer>());
     haptic.Open(eng.Get<engine::Vibrator>());
   }
   engine::headless::Config config;
+  config.width = opt.width;
+  config.height = opt.height;
   // The device's thread advances the mixer; the frame loop must not as well.
   config.mixAudio = !audio.IsOpen();
   engine::headless::HeadlessBackend backend(eng, config);
   content::RegisterScenes(eng);
   eng.sceneManager().LoadSceneNow(content::kFirstScene);
-  std::printf("glintmaze: no window yet; running %d headless frames\n", frames);
-  backend.Step(frames);
+
+  const int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr)
+                                : RunWindow(opt, eng, window, renderer, audio, script ? &*script : nullptr);
+  if (window.isOpen()) renderer.Shutdown();  // while its context is still current
+  window.Close();
   // From here on the process-wide managers stay gone: teardown code that
   // reaches for one must not create it again while the engine shuts down.
   Veltrane::Utillity::SingletonQuitState::OnApplicationQuit();
-  return 0;
+  return code;
 }

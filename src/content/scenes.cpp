@@ -1,10 +1,11 @@
 #include "content/scenes.h"
 
+#include "content/game_scene.h"
+
 namespace content {
 
 void RegisterScenes(engine::Engine& engine) {
-  // Until the menu and game scenes exist the game opens an empty world.
-  engine.sceneManager().Register(kFirstScene, [](engine::Engine&) {});
+  engine.sceneManager().Register(kGameScene, BuildGameScene);
 }
 
 }  // namespace content

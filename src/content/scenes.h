@@ -8,8 +8,9 @@
 
 namespace content {
 
-// The scene the game opens with.
-inline constexpr const char* kFirstScene = "Boot";
+// The scene the game opens with. Until the menu exists the game opens
+// straight into play, on the first stage of the table.
+inline constexpr const char* kFirstScene = "Game";
 
 void RegisterScenes(engine::Engine& engine);
 

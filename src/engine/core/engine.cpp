@@ -23,6 +23,7 @@ Engine::~Engine() {
   for (auto& o : m_objects) MarkDestroyed(o.get());
   ReclaimDestroyed();
   m_templates.clear();
+  m_subsystemOrder.clear();
   m_subsystems.clear();
   if (g_current == this) g_current = m_previousCurrent;
 }
@@ -158,6 +159,9 @@ void Engine::Step(float dt) {
   MakeCurrent();
   m_clock.deltaTime = dt;
   m_clock.frameCount++;
+
+  // Index loop: a subsystem may make another one; that one joins at once.
+  for (size_t i = 0; i < m_subsystemOrder.size(); ++i) m_subsystemOrder[i]->BeginFrame(*this);
 
   // Only behaviours that existed when the frame began take part in it.
   const size_t n = m_behaviours.size();

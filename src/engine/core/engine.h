@@ -27,11 +27,16 @@ struct ScreenState {
   float dpi = 96.f;
 };
 
+class Engine;
+
 // Base of the engine's subsystems (physics, renderer, audio), created on
 // first use and owned by the engine.
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
+  // At the start of every frame, before any Start or Update, in the order
+  // the subsystems were made; the UI routes the pointer here.
+  virtual void BeginFrame(Engine&) {}
 };
 
 class Engine {
@@ -88,7 +93,10 @@ class Engine {
   template <class S>
   S& Get() {
     auto& slot = m_subsystems[std::type_index(typeid(S))];
-    if (!slot) slot = std::make_unique<S>();
+    if (!slot) {
+      slot = std::make_unique<S>();
+      m_subsystemOrder.push_back(slot.get());
+    }
     return static_cast<S&>(*slot);
   }
 
@@ -121,6 +129,7 @@ class Engine {
   ScreenState m_screen;
   SceneManager m_sceneManager{*this};
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> m_subsystems;
+  std::vector<Subsystem*> m_subsystemOrder;  // creation order, for BeginFrame
   Engine* m_previousCurrent = nullptr;
 };
 

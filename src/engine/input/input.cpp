@@ -56,9 +56,9 @@ const InputState* Current() {
 }  // namespace
 
 namespace Input {
-bool GetPointerDown() { auto* s = Current(); return s && s->pointerDown(); }
-bool GetPointer() { auto* s = Current(); return s && s->pointerHeld(); }
-bool GetPointerUp() { auto* s = Current(); return s && s->pointerUp(); }
+bool GetPointerDown() { auto* s = Current(); return s && s->pointerDown() && !s->gestureCapturedByUi(); }
+bool GetPointer() { auto* s = Current(); return s && s->pointerHeld() && !s->gestureCapturedByUi(); }
+bool GetPointerUp() { auto* s = Current(); return s && s->pointerUp() && !s->releaseCapturedByUi(); }
 Vector2 pointerPosition() { auto* s = Current(); return s ? s->pointerPosition() : Vector2(0.f); }
 bool GetKeyDown(Key k) { auto* s = Current(); return s && s->GetKeyDown(k); }
 bool GetKey(Key k) { auto* s = Current(); return s && s->GetKey(k); }

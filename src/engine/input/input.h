@@ -35,7 +35,19 @@ class InputState {
   // Called by the engine at the end of every frame.
   void EndFrame();
 
-  // Game side.
+  // UI side: the UI claims the pointer. `gesture`: the gesture now down
+  // began on the UI, so the facade's down and held read false; `release`:
+  // this frame's release ends a gesture that began on the UI, so the
+  // facade's up reads false. The two differ when one gesture ends and the
+  // next begins within a frame.
+  void SetPointerCapturedByUi(bool gesture, bool release) {
+    m_gestureCapturedByUi = gesture;
+    m_releaseCapturedByUi = release;
+  }
+  bool gestureCapturedByUi() const { return m_gestureCapturedByUi; }
+  bool releaseCapturedByUi() const { return m_releaseCapturedByUi; }
+
+  // The raw pointer, UI presses included; game code reads the facade.
   bool pointerDown() const { return m_pointerDown; }   // pressed this frame
   bool pointerHeld() const { return m_pointerHeld; }   // down, pressed in an earlier frame
   bool pointerUp() const { return m_pointerUp; }       // released this frame
@@ -51,12 +63,15 @@ class InputState {
   bool m_pointerUp = false;
   bool m_pointerIsDown = false;
   bool m_releasePending = false;
+  bool m_gestureCapturedByUi = false;
+  bool m_releaseCapturedByUi = false;
   Vector2 m_pointerPosition{0.f};
   std::bitset<kKeys> m_keys;
   std::bitset<kKeys> m_keysDown;
 };
 
-// Facade over the current engine's input, for game code.
+// Facade over the current engine's input, for game code. The pointer
+// answers only for gestures the UI did not take.
 namespace Input {
 bool GetPointerDown();
 bool GetPointer();  // held: pressed in an earlier frame and still down

@@ -1,4 +1,9 @@
 // A one-sided mirror that turns beams striking its front at 45 degrees.
+//
+// The beam's trace asks the object on the parent of the collider it hit, so
+// the reflecting collider is a direct child of the mirror, its face normal
+// along the mirror's forward axis. Every other beam (another angle, from
+// behind, or while the mirror's carrier moves) stops at the mirror.
 #pragma once
 
 #include "game/play/object_base.h"
@@ -7,6 +12,31 @@ namespace Veltrane {
 
 class Reflector : public ObjectBase {
   ENGINE_COMPONENT(Reflector)
+ public:
+  // The accepted band around 45 degrees, both ends included.
+  static constexpr float kMinReflectAngle = 44.f;
+  static constexpr float kMaxReflectAngle = 46.f;
+  // A beam placed exactly on a bound comes out of the float arithmetic a few
+  // millionths of a degree to either side; this keeps both ends included.
+  static constexpr float kAngleTolerance = 0.001f;
+
+  Reflector() = default;
+
+  bool IsReflectEnabled() const { return m_canReflect; }
+
+  void OnTapEnter() override;
+  void OnTapStay(const engine::Vector3& moveVector) override;
+  // Whether a beam travelling along the unit vector `rayDir` is turned.
+  bool CanReflect(const engine::Vector3& rayDir) override;
+  void OnStartDriveContainer() override;
+  void OnEndDriveContainer() override;
+
+ protected:
+  void OnAwake() override;
+  void OnUpdate() override {}
+
+ private:
+  bool m_canReflect = false;
 };
 
 }  // namespace Veltrane

@@ -1,8 +1,19 @@
-// A carrier that turns its one child by 90 degrees on each tap.
+// A carrier that turns its one child by 90 degrees about its own vertical
+// axis on each tap. The stage manager (or the editor) hands it the child's
+// own record through SetChildObjectParam and then calls Setup, which creates
+// the child at the carrier's position with the given local rotation. A tap
+// on the carrier, or one the child passes up, turns the child's local yaw by
+// +90 degrees over the turn time with a quadratic ease-out; the child is told
+// when the drive starts and, on the first frame after the turn without a
+// tap, that it has ended. While turning the carrier reports itself as
+// driving, which holds off the completion judge.
 #pragma once
 
 #include <memory>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "game/play/object_base.h"
 #include "game/stage/object_param.h"
 
@@ -11,12 +22,49 @@ namespace Veltrane {
 class RotateContainer : public ObjectBase {
   ENGINE_COMPONENT(RotateContainer)
  public:
+  // Properties.
+  OBJECT_KIND ChildGimmickKind() const { return m_chaildGimmickKind; }
   // The carried child's own parameters, handed over before Setup.
   const std::shared_ptr<ObjectParam>& ChildObjectParam() const { return m_childObjectParam; }
   void SetChildObjectParam(std::shared_ptr<Veltrane::ObjectParam> p) { m_childObjectParam = std::move(p); }
 
+  // Template settings.
+  void SetRotateTime(float seconds) { m_rotateTime = seconds; }
+  void SetDriveSE(std::shared_ptr<engine::AudioClip> clip) { m_driveSE = std::move(clip); }
+
+  // vector1: the child's local rotation (Euler degrees); int1: its kind.
+  void Setup(GameManager* gameMgr, std::shared_ptr<ObjectParam> param) override;
+  void OnTapEnter() override;
+  void OnTapStay(const engine::Vector3& moveVector) override;
+  void SetupShineCircleParticle(bool enabled) override;
+  bool IsDriving() override { return m_isUpdateRotate; }
+
+  ObjectBase* ChildGimmick() const { return m_childGimmick.Get(); }
+  float rotateTime() const { return m_rotateTime; }
+
+ protected:
+  void OnUpdate() override;
+
  private:
+  void SetupChildGimmick(GameManager* gameMgr, const std::shared_ptr<ObjectParam>& param);
+  void OnDriveRotate();
+  void SetupRotateParam(bool isClockwise);
+  void UpdateRotate();
+
+  // Fields in declaration order.
+  float m_rotateTime = 0.5f;
+  float m_rotateDegY = 90.f;
+  float m_timer = 0.f;
+  float m_targetRotateDegY = 0.f;
+  float m_originRotateDegY = 0.f;
+  bool m_isUpdateRotate = false;
+  OBJECT_KIND m_chaildGimmickKind = _NONE;
+  engine::Ref<ObjectBase> m_childGimmick;
+  engine::Vector3 m_offsetChildRotate{0.f};
   std::shared_ptr<Veltrane::ObjectParam> m_childObjectParam;
+  std::shared_ptr<engine::AudioClip> m_driveSE;
+  bool m_isTapped = false;
+  bool m_isDrived = false;
 };
 
 }  // namespace Veltrane

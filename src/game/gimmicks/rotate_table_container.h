@@ -1,25 +1,100 @@
-// A turntable carrying up to six children on its sides, turning them
-// together on each tap.
+// A turntable: a carrier holding up to six children on its sides (in front,
+// behind, left, right, above, below, 2 units from its centre) that turns all
+// of them together by 90 degrees about its vertical axis on each tap. The
+// stage manager (or the editor) appends the placement's child records to
+// ChildObjectParams and then calls Setup with a record packing each child's
+// kind, side and rotation; Setup creates the children under the turning root
+// and shows one spoke line per child. A tap on the table, or one a child
+// passes up, turns the root and the table's three decorative pieces by +90
+// degrees over the turn time with a quadratic ease-out; every child is told
+// when the drive starts and, on the first frame after the turn without a
+// tap, that it has ended. While turning the table reports itself as
+// driving, which holds off the completion judge.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "game/play/object_base.h"
 #include "game/stage/placement_data.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
 
 namespace Veltrane {
 
 class RotateTableContainer : public ObjectBase {
   ENGINE_COMPONENT(RotateTableContainer)
  public:
+  // The most children a table carries.
+  static constexpr int CONTENT_GIMMICK_COUNT = 6;
+
   using ChildParamList = std::vector<std::shared_ptr<PlacementRotateTableContainer::ChildObjectParam>>;
+
+  // Properties.
+  const std::vector<engine::Ref<ObjectBase>>& ChildGimmicks() const { return m_childGimmicks; }
   // The children's records, appended by the creator before Setup.
   ChildParamList& ChildObjectParams() { return m_childObjectParams; }
   const ChildParamList& ChildObjectParams() const { return m_childObjectParams; }
 
+  // Template settings. The line objects are one per child slot, each with a
+  // line renderer; the root and the three pieces are turned together.
+  void SetRotateTime(float seconds) { m_rotateTime = seconds; }
+  void SetDriveSE(std::shared_ptr<engine::AudioClip> clip) { m_driveSE = std::move(clip); }
+  void SetChildGimmickRoot(engine::Transform* root);
+  void SetChildGimmickLineObjects(const std::vector<engine::GameObject*>& lines);
+  void SetVertexTransform(engine::Transform* t);
+  void SetEdgeTransform(engine::Transform* t);
+  void SetFaceTransform(engine::Transform* t);
+
+  // Per child slot i: kind in int1-int4, int9, int11; side in int5-int8,
+  // int10, int12; local rotation in vector1-vector6.
+  void Setup(GameManager* gameMgr, std::shared_ptr<ObjectParam> param) override;
+  void OnTapEnter() override;
+  void OnTapStay(const engine::Vector3& moveVector) override;
+  void SetupShineCircleParticle(bool enabled) override;
+  bool IsDriving() override { return m_isUpdateRotate; }
+
+  // The table-local place of a side; the centre for _NONE or an unknown side.
+  static engine::Vector3 GetOffsetPosition(PlacementRotateTableContainer::POSITION_DIR dir);
+
+  float rotateTime() const { return m_rotateTime; }
+
+ protected:
+  void OnUpdate() override;
+  void OnLateUpdate() override;
+
  private:
+  void SetupChildGimmick(GameManager* gameMgr, OBJECT_KIND kind, const std::shared_ptr<ObjectParam>& param,
+                         const engine::Vector3& offsetPosition, const engine::Vector3& offsetRotate);
+  void SetupChildGimmickLine();
+  void UpdateChildGimmickLine();
+  void OnDriveRotate();
+  void SetupRotateParam(bool isClockwise);
+  void UpdateRotate();
+
+  // Fields in declaration order.
+  std::vector<engine::Ref<ObjectBase>> m_childGimmicks;
   ChildParamList m_childObjectParams;
+  float m_rotateTime = 1.5f;
+  float m_rotateDegY = 90.f;
+  float m_timer = 0.f;
+  float m_targetRotateDegY = 0.f;
+  float m_originRotateDegY = 0.f;
+  bool m_isUpdateRotate = false;
+  std::shared_ptr<engine::AudioClip> m_driveSE;
+  engine::Ref<engine::Transform> m_childGimmickRoot;
+  std::vector<engine::Ref<engine::GameObject>> m_childGimmickLineObjects;
+  engine::Ref<engine::Transform> m_vertexTransform;
+  engine::Ref<engine::Transform> m_edgeTransform;
+  engine::Ref<engine::Transform> m_faceTransform;
+  bool m_isTapped = false;
+  bool m_isDrived = false;
 };
 
 }  // namespace Veltrane

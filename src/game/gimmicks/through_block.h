@@ -1,4 +1,8 @@
 // A block that beams and taps pass through; taps that do reach it go to its carrier.
+//
+// It behaves as a Block does: its template keeps it out of the beam's ray
+// cast (no collider, or one on the IgnoreRaycast layer), which is what lets
+// beams pass.
 #pragma once
 
 #include "game/play/object_base.h"
@@ -7,6 +11,14 @@ namespace Veltrane {
 
 class ThroughBlock : public ObjectBase {
   ENGINE_COMPONENT(ThroughBlock)
+ public:
+  void OnTapEnter() override;
+  void OnTapStay(const engine::Vector3& moveVector) override;
+  void OnTapExit() override;
+
+ protected:
+  void OnAwake() override {}
+  void OnUpdate() override {}
 };
 
 }  // namespace Veltrane

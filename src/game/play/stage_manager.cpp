@@ -4,6 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
+#include "game/camera/briefing_performance.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/player_camera.h"
 #include "game/gimmicks/block.h"
 #include "game/gimmicks/focus.h"
 #include "game/gimmicks/laser_launcher.h"
@@ -56,6 +59,8 @@ void PackTableChild(ObjectParam& p, int n, const PlacementRotateTableContainer::
 }  // namespace
 
 void StageManager::SetGameManager(GameManager* gameMgr) { m_gameMgrRef = gameMgr; }
+void StageManager::SetCameraManager(CameraManager* cameraMgr) { m_cameraManagerRef = cameraMgr; }
+void StageManager::SetBriefingPerformance(BriefingPerformance* briefing) { m_briefingPerformanceRef = briefing; }
 void StageManager::SetObjectRoot(engine::Transform* root) { m_objectRootTransform = root; }
 void StageManager::SetStageText(engine::ui::Text* text) { m_stageText = text; }
 
@@ -84,8 +89,12 @@ void StageManager::SetupStage() {
 }
 
 void StageManager::SetupCamera() {
-  // The camera manager joins the scene with the cameras; without one the
-  // camera keeps its scene placement.
+  CameraManager* mgr = m_cameraManagerRef.Get();
+  if (!mgr || !m_stageData) return;
+  SetupPlaerCameraParam param;
+  param.distanceType = m_stageData->cameraType;
+  param.rotate = m_stageData->rotate;
+  mgr->SetupStageParam(param);
 }
 
 ObjectBase* StageManager::CreatePlaced(OBJECT_KIND kind, const PlacementData& record) {
@@ -173,8 +182,12 @@ void StageManager::LoadStage() {
 }
 
 void StageManager::SetupBriefingPerformance() {
-  // The stage introduction joins the scene with the cameras.
-  DebugLog::WarningLog("Warning - StageManager::SetupBriefingPerformance() - BriefingPerformanceRef is null...");
+  BriefingPerformance* bp = m_briefingPerformanceRef.Get();
+  if (!bp) {
+    DebugLog::WarningLog("Warning - StageManager::SetupBriefingPerformance() - BriefingPerformanceRef is null...");
+    return;
+  }
+  bp->Setup();
 }
 
 void StageManager::SetupStageText(int level, int stage) {

@@ -21,6 +21,8 @@ class Text;
 
 namespace Veltrane {
 
+class BriefingPerformance;
+class CameraManager;
 class GameManager;
 class ObjectBase;
 
@@ -53,6 +55,8 @@ class StageManager : public engine::Behaviour {
   // Scene settings.
   void SetStageTable(std::shared_ptr<StageTable> table) { m_stageTable = std::move(table); }
   void SetGameManager(GameManager* gameMgr);
+  void SetCameraManager(CameraManager* cameraMgr);
+  void SetBriefingPerformance(BriefingPerformance* briefing);
   void SetObjectRoot(engine::Transform* root);
   void SetStageText(engine::ui::Text* text);
   void SetDebugStageData(std::shared_ptr<StageData> data) { m_debugStageData = std::move(data); }
@@ -80,6 +84,8 @@ class StageManager : public engine::Behaviour {
   std::shared_ptr<StageData> m_stageData;
   std::shared_ptr<StageData> m_nextStageData;
   engine::Ref<GameManager> m_gameMgrRef;
+  engine::Ref<CameraManager> m_cameraManagerRef;
+  engine::Ref<BriefingPerformance> m_briefingPerformanceRef;
   engine::Ref<engine::Transform> m_objectRootTransform;
   engine::Ref<engine::ui::Text> m_stageText;
   std::shared_ptr<StageData> m_debugStageData;

@@ -1,0 +1,785 @@
+#include "backends/sdl_gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#ifdef Q1_PROFILE
+#include <chrono>
+#include <cstdio>
+#endif
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "backends/sdl_gl/gl_shaders.h"
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_library.h"
+#include "engine/render/render_list.h"
+#include "engine/render/texture_library.h"
+
+namespace engine::gl {
+
+namespace {
+
+static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "mesh vertices are uploaded as they are");
+
+void Warn(const std::string& what) { Log::Write(LogLevel::Warning, "Warning - GlRenderer::" + what + "..."); }
+
+unsigned Compile(GLenum type, const char* source, std::string& error) {
+  const GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned Link(const char* vertex, const char* fragment, std::string& error) {
+  const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// Uniform slots of each program (indices into Program::loc).
+enum LitUniform { kLitModel, kLitNormal, kLitViewProj, kLitColor, kLitEmissive, kLitLightDir, kLitLightColor,
+                  kLitAmbient, kLitCameraPos, kLitUnlit };
+constexpr const char* kLitNames[] = {"uModel", "uNormalMatrix", "uViewProj", "uColor", "uEmissive",
+                                     "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uUnlit"};
+enum LineUniform { kLineViewProj, kLineMode, kLineColor, kLineCore, kLineTiling, kLineScroll };
+constexpr const char* kLineNames[] = {"uViewProj", "uMode", "uColor", "uCore", "uTiling", "uScroll"};
+enum ParticleUniform { kPartViewProj, kPartRight, kPartUp, kPartTextured, kPartTint, kPartTexture };
+constexpr const char* kParticleNames[] = {"uViewProj", "uCameraRight", "uCameraUp", "uTextured", "uTint", "uTexture"};
+enum SkyUniform { kSkyInvViewProj, kSkyCameraPos, kSkyTint };
+constexpr const char* kSkyNames[] = {"uInvViewProj", "uCameraPos", "uTint"};
+enum BrightUniform { kBrightSource, kBrightTexel, kBrightThreshold };
+constexpr const char* kBrightNames[] = {"uSource", "uTexel", "uThreshold"};
+enum BlurUniform { kBlurSource, kBlurStep };
+constexpr const char* kBlurNames[] = {"uSource", "uStep"};
+enum CompositeUniform { kCompScene, kCompGlowNear, kCompGlowWide, kCompIntensity };
+constexpr const char* kCompositeNames[] = {"uScene", "uGlowNear", "uGlowWide", "uIntensity"};
+
+// The property ids the renderer reads, interned once.
+struct Properties {
+  int baseColor = Material::PropertyToID("_BaseColor");
+  int color = Material::PropertyToID("_Color");
+  int emissive = Material::PropertyToID("_EmissiveColor");
+  int tiling = Material::PropertyToID("_Tiling");
+  int scrollSpeed = Material::PropertyToID("_ScrollSpeed");
+  int isReverse = Material::PropertyToID("_IsReverse");
+  int tint = Material::PropertyToID("_Tint");
+};
+const Properties& Ids() {
+  static const Properties p;
+  return p;
+}
+
+enum class Look { Lit, Beam, Track, Particle, Other };
+Look LookOf(const Material* m) {
+  if (!m) return Look::Lit;
+  const std::string& s = m->shaderName();
+  if (s == "Lit") return Look::Lit;
+  if (s == "Beam") return Look::Beam;
+  if (s == "Track") return Look::Track;
+  if (s == "Particle") return Look::Particle;
+  return Look::Other;
+}
+
+// A material's colour: every colour property the shader multiplies
+// (_BaseColor x _Color for bodies), white when it has none.
+Color SurfaceColor(const Material* m) {
+  if (!m) return Color::White();
+  const Properties& id = Ids();
+  Color c = Color::White();
+  if (m->HasProperty(id.baseColor)) c = m->GetColor(id.baseColor);
+  if (m->HasProperty(id.color)) {
+    const Color t = m->GetColor(id.color);
+    c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+  }
+  return c;
+}
+
+Color EmissiveColor(const Material* m) {
+  if (!m || !m->HasProperty(Ids().emissive)) return Color::Black();
+  return m->GetColor(Ids().emissive);
+}
+
+void UseTexture(int unit, unsigned texture) {
+  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+}  // namespace
+
+// --- RenderTarget ------------------------------------------------------------
+
+RenderTarget::~RenderTarget() { Release(); }
+
+void RenderTarget::Release() {
+  if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
+  if (m_color) glDeleteRenderbuffers(1, &m_color);
+  m_fbo = m_color = 0;
+  m_width = m_height = 0;
+}
+
+bool RenderTarget::Resize(int width, int height) {
+  if (width == m_width && height == m_height && m_fbo) return true;
+  Release();
+  if (width <= 0 || height <= 0) return false;
+  glGenRenderbuffers(1, &m_color);
+  glBindRenderbuffer(GL_RENDERBUFFER, m_color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenFramebuffers(1, &m_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Release();
+    return false;
+  }
+  m_width = width;
+  m_height = height;
+  return true;
+}
+
+bool ReadPixels(unsigned framebuffer, int width, int height, std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0) return false;
+  const size_t row = static_cast<size_t>(width) * 4u;
+  rgba.resize(row * static_cast<size_t>(height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL hands the bottom row first.
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y + 1)),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)));
+  return true;
+}
+
+// --- GlRenderer --------------------------------------------------------------
+
+GlRenderer::~GlRenderer() {
+  // Without a current context the objects go with the context itself.
+  m_ready = false;
+}
+
+bool GlRenderer::Init() {
+  if (m_ready) return true;
+  if (epoxy_gl_version() < 33) {
+    Warn("Init() - OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")");
+    return false;
+  }
+  if (!BuildPrograms()) return false;
+
+  glGenVertexArrays(1, &m_emptyVao);
+
+  glGenVertexArrays(1, &m_lineVao);
+  glGenBuffers(1, &m_lineVbo);
+  glBindVertexArray(m_lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, uv)));
+
+  static const float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glGenVertexArrays(1, &m_particleVao);
+  glGenBuffers(1, &m_cornerVbo);
+  glGenBuffers(1, &m_particleVbo);
+  glBindVertexArray(m_particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_cornerVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+  for (GLuint a = 1; a <= 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+    Warn("Init() - GL error " + std::to_string(e) + " while making buffers");
+    Shutdown();
+    return false;
+  }
+  m_ready = true;
+  return true;
+}
+
+bool GlRenderer::BuildPrograms() {
+  struct Spec {
+    Program* program;
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    const char* const* uniforms;
+    size_t uniformCount;
+  };
+  const Spec specs[] = {
+      {&m_lit, "Lit", shaders::kLitVertex, shaders::kLitFragment, kLitNames, std::size(kLitNames)},
+      {&m_line, "Line", shaders::kLineVertex, shaders::kLineFragment, kLineNames, std::size(kLineNames)},
+      {&m_particle, "Particle", shaders::kParticleVertex, shaders::kParticleFragment, kParticleNames,
+       std::size(kParticleNames)},
+      {&m_sky, "Sky", shaders::kFullscreenVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
+      {&m_bright, "Bright", shaders::kFullscreenVertex, shaders::kBrightFragment, kBrightNames, std::size(kBrightNames)},
+      {&m_blur, "Blur", shaders::kFullscreenVertex, shaders::kBlurFragment, kBlurNames, std::size(kBlurNames)},
+      {&m_composite, "Composite", shaders::kFullscreenVertex, shaders::kCompositeFragment, kCompositeNames,
+       std::size(kCompositeNames)},
+  };
+  for (const Spec& s : specs) {
+    std::string error;
+    s.program->id = Link(s.vertex, s.fragment, error);
+    if (!s.program->id) {
+      Warn(std::string("Init() - The ") + s.name + " shader does not build: " + error);
+      return false;
+    }
+    for (size_t i = 0; i < s.uniformCount; ++i) s.program->loc[i] = glGetUniformLocation(s.program->id, s.uniforms[i]);
+  }
+  return true;
+}
+
+void GlRenderer::Shutdown() {
+  for (Program* p : {&m_lit, &m_line, &m_particle, &m_sky, &m_bright, &m_blur, &m_composite}) {
+    if (p->id) glDeleteProgram(p->id);
+    p->id = 0;
+  }
+  for (GpuMesh& m : m_meshes) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+  }
+  m_meshes.clear();
+  for (GpuTexture& t : m_textures)
+    if (t.id) glDeleteTextures(1, &t.id);
+  m_textures.clear();
+  for (unsigned* vao : {&m_emptyVao, &m_lineVao, &m_particleVao}) {
+    if (*vao) glDeleteVertexArrays(1, vao);
+    *vao = 0;
+  }
+  for (unsigned* buf : {&m_lineVbo, &m_cornerVbo, &m_particleVbo}) {
+    if (*buf) glDeleteBuffers(1, buf);
+    *buf = 0;
+  }
+  m_lineVboBytes = m_particleVboBytes = 0;
+  ReleaseFramebuffers();
+  m_ready = false;
+}
+
+bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool hdr, bool withDepth) {
+  fb.width = std::max(width, 1);
+  fb.height = std::max(height, 1);
+  glGenTextures(1, &fb.color);
+  glBindTexture(GL_TEXTURE_2D, fb.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, hdr ? GL_RGBA16F : GL_RGBA8, fb.width, fb.height, 0, GL_RGBA,
+               hdr ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &fb.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fb.color, 0);
+  if (withDepth) {
+    glGenRenderbuffers(1, &fb.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, fb.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, fb.width, fb.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fb.depth);
+  }
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
+}
+
+void GlRenderer::ReleaseFramebuffers() {
+  for (Framebuffer* fb : {&m_scene, &m_glowA, &m_glowB, &m_glowC, &m_glowD}) {
+    if (fb->fbo) glDeleteFramebuffers(1, &fb->fbo);
+    if (fb->color) glDeleteTextures(1, &fb->color);
+    if (fb->depth) glDeleteRenderbuffers(1, &fb->depth);
+    *fb = Framebuffer{};
+  }
+}
+
+bool GlRenderer::EnsureFramebuffers(int width, int height) {
+  if (m_scene.fbo && m_scene.width == width && m_scene.height == height) return true;
+  ReleaseFramebuffers();
+  // Half floats let additive beams run past 1 so the glow can tell a beam
+  // from a merely bright wall.
+  bool ok = MakeFramebuffer(m_scene, width, height, false, true);
+  ok = ok && MakeFramebuffer(m_glowA, width / 4, height / 4, false, false);
+  ok = ok && MakeFramebuffer(m_glowB, width / 4, height / 4, false, false);
+  ok = ok && MakeFramebuffer(m_glowC, width / 8, height / 8, false, false);
+  ok = ok && MakeFramebuffer(m_glowD, width / 8, height / 8, false, false);
+  if (!ok) {
+    Warn("Render() - The frame buffers cannot be made at " + std::to_string(width) + "x" + std::to_string(height));
+    ReleaseFramebuffers();
+  }
+  return ok;
+}
+
+const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshLibrary& meshes, int id) {
+  const Mesh* mesh = meshes.Get(id);
+  if (!mesh) return nullptr;
+  if (static_cast<size_t>(id) >= m_meshes.size()) m_meshes.resize(static_cast<size_t>(id) + 1);
+  GpuMesh& g = m_meshes[static_cast<size_t>(id)];
+  const uint32_t revision = meshes.revision(id);
+  if (g.vao && g.revision == revision) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+               mesh->vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+  g.indexCount = static_cast<int>(mesh->indices.size());
+  g.revision = revision;
+  return &g;
+}
+
+unsigned GlRenderer::TextureFor(const TextureLibrary& textures, uint32_t handle) {
+  const Texture* t = textures.Get(TextureHandle{handle});
+  if (!t) return 0;
+  if (handle >= m_textures.size()) m_textures.resize(handle + 1);
+  GpuTexture& g = m_textures[handle];
+  if (g.id && g.revision == t->revision) return g.id;
+  if (!g.id) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  g.revision = t->revision;
+  return g.id;
+}
+
+void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures,
+                        unsigned framebuffer, int width, int height) {
+  m_drawCalls = 0;
+  if (!m_ready || width <= 0 || height <= 0) return;
+  if (!EnsureFramebuffers(width, height)) {
+    // Still show the background rather than a stale picture.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+
+  const RenderCamera& cam = list.camera();
+  m_viewProj = cam.projection * cam.view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  const Color bg = cam.valid ? cam.background : Color::Black();
+  glClearColor(bg.r, bg.g, bg.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+#ifdef Q1_PROFILE
+  static double acc[6] = {}; static int frames = 0;
+  auto T = [] { glFinish(); return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  double t0 = T();
+  if (cam.valid) {
+    DrawSky(list); double t1 = T(); acc[0] += t1 - t0;
+    DrawMeshes(list, meshes); double t2 = T(); acc[1] += t2 - t1;
+    DrawLines(list); double t3 = T(); acc[2] += t3 - t2;
+    DrawParticles(list, textures); double t4 = T(); acc[3] += t4 - t3; t0 = t4;
+  }
+  Glow(list, framebuffer, width, height);
+  acc[4] += T() - t0;
+  if (++frames % 300 == 0) fprintf(stderr, "PROF sky %.2f mesh %.2f line %.2f part %.2f glow+comp %.2f (draws %d)\n", acc[0]/frames, acc[1]/frames, acc[2]/frames, acc[3]/frames, acc[4]/frames, m_drawCalls);
+#else
+  if (cam.valid) {
+    DrawSky(list);
+    DrawMeshes(list, meshes);
+    DrawLines(list);
+    DrawParticles(list, textures);
+  }
+  Glow(list, framebuffer, width, height);
+#endif
+
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawSky(const RenderList& list) {
+  const Material* sky = list.sky();
+  if (!sky) return;
+  const Properties& id = Ids();
+  Color tint{0.5f, 0.5f, 0.5f, 1.f};
+  if (sky->HasProperty(id.tint))
+    tint = sky->GetColor(id.tint);
+  else if (sky->mainColorID() >= 0)
+    tint = sky->mainColor();
+  const Matrix4 inv = glm::inverse(m_viewProj);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m_sky.id);
+  glUniformMatrix4fv(m_sky.loc[kSkyInvViewProj], 1, GL_FALSE, &inv[0][0]);
+  const Vector3& p = list.camera().position;
+  glUniform3f(m_sky.loc[kSkyCameraPos], p.x, p.y, p.z);
+  glUniform3f(m_sky.loc[kSkyTint], tint.r, tint.g, tint.b);
+  glBindVertexArray(m_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++m_drawCalls;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
+  const auto& draws = list.meshes();
+  m_opaque.clear();
+  m_transparent.clear();
+  for (uint32_t i = 0; i < draws.size(); ++i) {
+    const Look look = LookOf(draws[i].material);
+    const bool blended = look == Look::Beam || look == Look::Particle || SurfaceColor(draws[i].material).a < 0.999f;
+    (blended ? m_transparent : m_opaque).push_back(i);
+  }
+  // Near first saves shading hidden pixels; blended ones go far first.
+  std::sort(m_opaque.begin(), m_opaque.end(),
+            [&](uint32_t a, uint32_t b) { return draws[a].viewDepth < draws[b].viewDepth; });
+  std::sort(m_transparent.begin(), m_transparent.end(),
+            [&](uint32_t a, uint32_t b) { return draws[a].viewDepth > draws[b].viewDepth; });
+
+  const RenderLighting& light = list.lighting();
+  const Vector3& camPos = list.camera().position;
+  glUseProgram(m_lit.id);
+  glUniformMatrix4fv(m_lit.loc[kLitViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
+  glUniform3f(m_lit.loc[kLitLightDir], light.lightDirection.x, light.lightDirection.y, light.lightDirection.z);
+  glUniform3f(m_lit.loc[kLitLightColor], light.lightColor.r, light.lightColor.g, light.lightColor.b);
+  glUniform3f(m_lit.loc[kLitAmbient], light.ambient.r, light.ambient.g, light.ambient.b);
+  glUniform3f(m_lit.loc[kLitCameraPos], camPos.x, camPos.y, camPos.z);
+  // Meshes wind cross(b - a, c - a) outward; in this left-handed view that
+  // is clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+
+  unsigned boundVao = 0;
+  const auto draw = [&](uint32_t index, bool blended) {
+    const MeshDraw& d = draws[index];
+    const GpuMesh* mesh = MeshFor(meshes, d.meshId);
+    if (!mesh || mesh->indexCount == 0) return;
+    const Look look = LookOf(d.material);
+    const bool unlit = look == Look::Beam || look == Look::Particle;
+    if (blended) {
+      if (unlit)
+        glBlendFunc(GL_ONE, GL_ONE);
+      else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    const Color c = SurfaceColor(d.material);
+    const Color e = EmissiveColor(d.material);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix4fv(m_lit.loc[kLitModel], 1, GL_FALSE, &d.model[0][0]);
+    glUniformMatrix3fv(m_lit.loc[kLitNormal], 1, GL_FALSE, &normal[0][0]);
+    glUniform4f(m_lit.loc[kLitColor], c.r, c.g, c.b, c.a);
+    glUniform3f(m_lit.loc[kLitEmissive], e.r, e.g, e.b);
+    glUniform1i(m_lit.loc[kLitUnlit], unlit ? 1 : 0);
+    if (mesh->vao != boundVao) {
+      glBindVertexArray(mesh->vao);
+      boundVao = mesh->vao;
+    }
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++m_drawCalls;
+  };
+
+  for (uint32_t i : m_opaque) draw(i, false);
+  if (!m_transparent.empty()) {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (uint32_t i : m_transparent) draw(i, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& camPos) {
+  // A beam's ribbon is three times its width: the core, then the halo.
+  const float widthScale = LookOf(d.material) == Look::Beam ? 1.5f : 0.5f;
+  float total = 0.f;
+  for (uint32_t i = 1; i < d.pointCount; ++i)
+    total += glm::length(points[d.firstPoint + i] - points[d.firstPoint + i - 1]);
+  if (total < 1e-6f) return;
+  float run = 0.f;
+  for (uint32_t i = 1; i < d.pointCount; ++i) {
+    const Vector3 a = points[d.firstPoint + i - 1];
+    const Vector3 b = points[d.firstPoint + i];
+    const Vector3 dir = b - a;
+    const float len = glm::length(dir);
+    if (len < 1e-6f) continue;
+    Vector3 side = glm::cross(dir, camPos - (a + b) * 0.5f);
+    float sideLen = glm::length(side);
+    if (sideLen < 1e-6f) {
+      // Looking straight down the line: any perpendicular will do.
+      side = glm::cross(dir, std::abs(dir.y) < 0.9f * len ? Vector3(0, 1, 0) : Vector3(1, 0, 0));
+      sideLen = glm::length(side);
+    }
+    side /= sideLen;
+    const float t0 = run / total, t1 = (run + len) / total;
+    run += len;
+    const float wa = Math::Lerp(d.startWidth, d.endWidth, t0) * widthScale;
+    const float wb = Math::Lerp(d.startWidth, d.endWidth, t1) * widthScale;
+    const LineVertex v0{a - side * wa, {t0, -1.f}}, v1{a + side * wa, {t0, 1.f}};
+    const LineVertex v2{b + side * wb, {t1, 1.f}}, v3{b - side * wb, {t1, -1.f}};
+    m_lineVertices.insert(m_lineVertices.end(), {v0, v1, v2, v0, v2, v3});
+  }
+}
+
+void GlRenderer::DrawLines(const RenderList& list) {
+  const auto& lines = list.lines();
+  if (lines.empty()) return;
+  const auto& points = list.linePoints();
+  const Vector3 camPos = list.camera().position;
+
+  // Build every ribbon into one buffer; each line keeps its range.
+  m_lineVertices.clear();
+  m_lineCounts.clear();
+  for (const LineDraw& d : lines) {
+    const size_t before = m_lineVertices.size();
+    BuildRibbon(d, points, camPos);
+    m_lineCounts.push_back(static_cast<uint32_t>(m_lineVertices.size() - before));
+  }
+  if (m_lineVertices.empty()) return;
+
+  glBindVertexArray(m_lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
+  const size_t bytes = m_lineVertices.size() * sizeof(LineVertex);
+  if (bytes > m_lineVboBytes) m_lineVboBytes = std::max(bytes, m_lineVboBytes * 2);
+  // Orphaning the storage lets the driver keep drawing last frame's copy.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lineVboBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_lineVertices.data());
+
+  glUseProgram(m_line.id);
+  glUniformMatrix4fv(m_line.loc[kLineViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  const Properties& id = Ids();
+  const double time = list.time();
+
+  // Alpha-blended ribbons first, then the additive beams over them.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    else
+      glBlendFunc(GL_ONE, GL_ONE);
+    GLint first = 0;
+    for (size_t li = 0; li < lines.size(); ++li) {
+      const LineDraw& d = lines[li];
+      const auto count = static_cast<GLint>(m_lineCounts[li]);
+      const Look look = LookOf(d.material);
+      const bool additive = look == Look::Beam;
+      if (count == 0 || additive != (pass == 1)) {
+        first += count;
+        continue;
+      }
+      const Color m = SurfaceColor(d.material);
+      const Color c{m.r * d.color.r, m.g * d.color.g, m.b * d.color.b, m.a * d.color.a};
+      const Color core = look == Look::Beam ? EmissiveColor(d.material) : Color::Black();
+      int mode = 0;
+      Vector4 tiling(1.f, 1.f, 0.f, 0.f);
+      float scroll = 0.f;
+      if (look == Look::Beam) {
+        mode = 1;
+      } else if (look == Look::Track) {
+        mode = 2;
+        tiling = d.material->GetVector(id.tiling);
+        const float speed = d.material->GetVector(id.scrollSpeed).x;
+        const bool reverse = d.material->GetFloat(id.isReverse) >= 0.5f;
+        // The pattern's offset, worked out in double and kept below one so
+        // float precision holds however long the game runs.
+        scroll = static_cast<float>(std::fmod(time * speed * tiling.x, 1.0)) * (reverse ? 1.f : -1.f);
+      }
+      glUniform1i(m_line.loc[kLineMode], mode);
+      glUniform4f(m_line.loc[kLineColor], c.r, c.g, c.b, c.a);
+      glUniform3f(m_line.loc[kLineCore], core.r, core.g, core.b);
+      glUniform2f(m_line.loc[kLineTiling], tiling.x, tiling.y);
+      glUniform1f(m_line.loc[kLineScroll], scroll);
+      glDrawArrays(GL_TRIANGLES, first, count);
+      ++m_drawCalls;
+      first += count;
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawParticles(const RenderList& list, const TextureLibrary& textures) {
+  const auto& draws = list.particleDraws();
+  if (draws.empty()) return;
+  const auto& particles = list.particles();
+  m_particleVertices.clear();
+  for (const ParticleInstance& p : particles)
+    m_particleVertices.push_back({Vector4(p.position, p.size), p.color.ToVector(), Vector2(p.life, p.seed)});
+
+  glBindVertexArray(m_particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+  const size_t bytes = m_particleVertices.size() * sizeof(ParticleVertex);
+  if (bytes > m_particleVboBytes) m_particleVboBytes = std::max(bytes, m_particleVboBytes * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particleVboBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_particleVertices.data());
+
+  // The camera's right and up in world space are the view matrix's rows.
+  const Matrix4& view = list.camera().view;
+  const Vector3 right(view[0][0], view[1][0], view[2][0]);
+  const Vector3 up(view[0][1], view[1][1], view[2][1]);
+  glUseProgram(m_particle.id);
+  glUniformMatrix4fv(m_particle.loc[kPartViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
+  glUniform3f(m_particle.loc[kPartRight], right.x, right.y, right.z);
+  glUniform3f(m_particle.loc[kPartUp], up.x, up.y, up.z);
+  glUniform1i(m_particle.loc[kPartTexture], 0);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  for (const ParticleDraw& d : draws) {
+    const unsigned tex = d.texture ? TextureFor(textures, d.texture.id) : 0;
+    const Color tint = SurfaceColor(d.material);
+    if (tex)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    else
+      glBlendFunc(GL_ONE, GL_ONE);
+    UseTexture(0, tex);
+    glUniform1i(m_particle.loc[kPartTextured], tex ? 1 : 0);
+    glUniform4f(m_particle.loc[kPartTint], tint.r, tint.g, tint.b, tint.a);
+    // GL 3.3 has no base instance: point the per-particle attributes at
+    // this emitter's range instead.
+    const size_t base = static_cast<size_t>(d.first) * sizeof(ParticleVertex);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(base + offsetof(ParticleVertex, positionSize)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(base + offsetof(ParticleVertex, color)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(base + offsetof(ParticleVertex, lifeSeed)));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(d.count));
+    ++m_drawCalls;
+  }
+  UseTexture(0, 0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::Glow(const RenderList& list, unsigned framebuffer, int width, int height) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(m_emptyVao);
+  const float intensity = list.camera().valid ? list.lighting().glowIntensity : 0.f;
+
+  if (intensity > 0.f) {
+    const auto pass = [&](const Framebuffer& into) {
+      glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
+      glViewport(0, 0, into.width, into.height);
+#ifdef Q1_PROFILE
+      glFinish(); auto a = std::chrono::steady_clock::now();
+#endif
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+#ifdef Q1_PROFILE
+      glFinish(); static double sum[8] = {}; static int n = 0; sum[m_drawCalls % 8] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+      if (++n % 1500 == 0) fprintf(stderr, "PASS %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", sum[0]/300, sum[1]/300, sum[2]/300, sum[3]/300, sum[4]/300, sum[5]/300, sum[6]/300, sum[7]/300);
+#endif
+      ++m_drawCalls;
+    };
+    glUseProgram(m_bright.id);
+    glUniform1i(m_bright.loc[kBrightSource], 0);
+    glUniform2f(m_bright.loc[kBrightTexel], 1.f / static_cast<float>(m_scene.width),
+                1.f / static_cast<float>(m_scene.height));
+    glUniform1f(m_bright.loc[kBrightThreshold], list.lighting().glowThreshold);
+    UseTexture(0, m_scene.color);
+    pass(m_glowA);
+
+    glUseProgram(m_blur.id);
+    glUniform1i(m_blur.loc[kBlurSource], 0);
+    const auto blur = [&](const Framebuffer& from, const Framebuffer& into, bool horizontal) {
+      UseTexture(0, from.color);
+      glUniform2f(m_blur.loc[kBlurStep], horizontal ? 1.f / static_cast<float>(from.width) : 0.f,
+                  horizontal ? 0.f : 1.f / static_cast<float>(from.height));
+      pass(into);
+    };
+    blur(m_glowA, m_glowB, true);
+    blur(m_glowB, m_glowA, false);
+    // A wider, softer halo from the eighth-size copy.
+    blur(m_glowA, m_glowC, true);
+    blur(m_glowC, m_glowD, false);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+#ifdef Q1_PROFILE
+  { glFinish(); auto a = std::chrono::steady_clock::now(); glClearColor(0,0,0,1); glClear(GL_COLOR_BUFFER_BIT); glFinish(); static double s = 0; static int n = 0; s += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count(); if (++n % 300 == 0) fprintf(stderr, "CLEAR0 %.2f\n", s / n); }
+#endif
+  glUseProgram(m_composite.id);
+  glUniform1i(m_composite.loc[kCompScene], 0);
+  glUniform1i(m_composite.loc[kCompGlowNear], 1);
+  glUniform1i(m_composite.loc[kCompGlowWide], 2);
+  glUniform1f(m_composite.loc[kCompIntensity], intensity);
+  UseTexture(0, m_scene.color);
+  UseTexture(1, m_glowA.color);
+  UseTexture(2, m_glowD.color);
+#ifdef Q1_PROFILE
+  { glFinish(); auto a = std::chrono::steady_clock::now(); glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo); glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer); glBlitFramebuffer(0,0,width,height,0,0,width,height,GL_COLOR_BUFFER_BIT,GL_NEAREST); glFinish(); static double s = 0; static int n = 0; s += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count(); if (++n % 300 == 0) fprintf(stderr, "COMP %.2f\n", s / n); }
+#else
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+#endif
+  ++m_drawCalls;
+  UseTexture(2, 0);
+  UseTexture(1, 0);
+  UseTexture(0, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,154 @@
+// The OpenGL 3.3 core renderer: draws one frame's RenderList into a
+// framebuffer. It knows the game's shaders by name:
+//   Lit       lit bodies: _BaseColor x _Color, plus _EmissiveColor
+//   Beam      additive camera-facing ribbons with a bright core
+//   Track     scrolling stripes from _Tiling, _ScrollSpeed, _IsReverse
+//   Particle  camera-facing sprites; additive soft dots, or the
+//             _ShapeTexture sprite alpha-blended (confetti reads as paper)
+//   Sky       the background gradient tinted by _Tint
+// A mesh with any other shader is drawn Lit; a line with any other shader
+// is a flat ribbon of its colour.
+//
+// Glow is drawn as geometry, not as a post pass: beams carry a wide soft
+// halo in their ribbon and every emissive body gets an additive halo
+// sprite, so the cost follows what glows rather than the screen size. (A
+// blurred bright pass costs several full-screen passes, more than a frame
+// has to spare on a software rasteriser at 720x1280.)
+//
+// It needs a current GL 3.3 core context (a window's or an offscreen one)
+// from Init to Shutdown, and draws straight into the framebuffer it is
+// given, which must have a depth buffer. Meshes and textures are uploaded
+// on first use; per-frame buffers are kept and reused, so drawing
+// allocates nothing once the largest frame has been seen.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class RenderList;
+class MeshLibrary;
+class TextureLibrary;
+struct LineDraw;
+}  // namespace engine
+
+namespace engine::gl {
+
+// An offscreen colour and depth target of a fixed size, to render into and
+// read back.
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  // (Re)creates it at this size; false when the driver refuses. Needs the
+  // context current, as does Release.
+  bool Resize(int width, int height);
+  void Release();
+  unsigned framebuffer() const { return m_fbo; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+
+ private:
+  unsigned m_fbo = 0;
+  unsigned m_color = 0;
+  unsigned m_depth = 0;
+  int m_width = 0;
+  int m_height = 0;
+};
+
+// Reads `framebuffer` (0: the window's back buffer) as RGBA rows from the
+// top down, as an image file stores them.
+bool ReadPixels(unsigned framebuffer, int width, int height, std::vector<uint8_t>& rgba);
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer() = default;  // GL objects go with Shutdown or the context
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles the shaders and makes the buffers. On failure logs a warning
+  // and answers false.
+  bool Init();
+  // Frees every GL object; the context must still be current.
+  void Shutdown();
+  bool initialized() const { return m_ready; }
+
+  // Draws `list` into `framebuffer` (0: the window) of width x height.
+  void Render(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures, unsigned framebuffer,
+              int width, int height);
+
+  // Draw calls of the last frame.
+  int drawCalls() const { return m_drawCalls; }
+
+ private:
+  struct Program {
+    unsigned id = 0;
+    int loc[16] = {};  // uniform locations, looked up once
+  };
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int indexCount = 0;
+    uint32_t revision = 0;
+  };
+  struct GpuTexture {
+    unsigned id = 0;
+    uint32_t revision = 0;
+  };
+  struct LineVertex {
+    Vector3 position;
+    Vector2 uv;  // u along the whole line 0..1, v across it -1..1
+  };
+  struct SpriteVertex {
+    Vector4 positionSize;
+    Vector4 color;
+    Vector2 lifeSeed;
+  };
+  struct SpriteDraw {
+    uint32_t first, count;
+    unsigned texture;
+    Color tint;
+    float core;  // white-hot centre of untextured sprites
+  };
+
+  bool BuildPrograms();
+  void BuildSkyGrid();
+  const GpuMesh* MeshFor(const MeshLibrary& meshes, int id);
+  unsigned TextureFor(const TextureLibrary& textures, uint32_t handle);
+
+  void DrawSky(const RenderList& list);
+  void DrawMeshes(const RenderList& list, const MeshLibrary& meshes);
+  void AddHalo(const RenderList& list, const Matrix4& model, const Color& emissive);
+  void DrawLines(const RenderList& list);
+  void BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& cameraPosition);
+  void DrawSprites(const RenderList& list, const TextureLibrary& textures);
+
+  bool m_ready = false;
+  Program m_lit, m_line, m_sprite, m_sky;
+  unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
+  int m_skyIndexCount = 0;
+  unsigned m_lineVao = 0, m_lineVbo = 0;
+  size_t m_lineVboBytes = 0;
+  unsigned m_spriteVao = 0, m_cornerVbo = 0, m_spriteVbo = 0;
+  size_t m_spriteVboBytes = 0;
+  std::vector<GpuMesh> m_meshes;
+  std::vector<GpuTexture> m_textures;
+
+  // Per-frame scratch, kept between frames.
+  std::vector<uint32_t> m_opaque;
+  std::vector<uint32_t> m_transparent;
+  std::vector<LineVertex> m_lineVertices;
+  std::vector<uint32_t> m_lineCounts;  // vertices of each line
+  std::vector<SpriteVertex> m_sprites;
+  std::vector<SpriteDraw> m_spriteDraws;
+  uint32_t m_haloCount = 0;  // halos first in m_sprites
+  Matrix4 m_viewProj{1.f};
+  int m_drawCalls = 0;
+};
+
+}  // namespace engine::gl

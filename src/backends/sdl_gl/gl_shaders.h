@@ -1,0 +1,182 @@
+// GLSL 3.30 sources of the renderer's programs. Kept apart from the draw
+// code so the shading can be read (and tuned) in one place.
+#pragma once
+
+namespace engine::gl::shaders {
+
+// Lit bodies (and unlit additive meshes with uUnlit = 1).
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uUnlit;
+out vec4 oColor;
+void main() {
+  if (uUnlit == 1) {
+    oColor = vec4((uColor.rgb + uEmissive) * uColor.a, 1.0);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 l = -uLightDir;
+  vec3 v = normalize(uCameraPos - vWorld);
+  float diffuse = max(dot(n, l), 0.0);
+  // A weak fill from the opposite side keeps shadowed faces from going flat.
+  float fill = max(dot(n, -l), 0.0) * 0.18;
+  vec3 h = normalize(l + v);
+  float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.28 : 0.0;
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
+  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+  vec3 c = uColor.rgb * (ambient + uLightColor * (diffuse + fill)) + uLightColor * spec
+         + (uColor.rgb * 0.5 + uEmissive) * rim + uEmissive;
+  oColor = vec4(c, uColor.a);
+}
+)";
+
+// Camera-facing ribbons of line renderers.
+inline constexpr const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kLineFragment = R"(#version 330 core
+in vec2 vUv;
+uniform int uMode;        // 0 flat, 1 beam, 2 track
+uniform vec4 uColor;
+uniform vec3 uCore;
+uniform vec2 uTiling;
+uniform float uScroll;    // pattern offset, already times time and direction
+uniform float uGlow;
+out vec4 oColor;
+void main() {
+  float across = abs(vUv.y);
+  if (uMode == 1) {
+    // The ribbon is five times the line's width: a solid core of that
+    // width, a bright inner halo, and a wide soft glow scaled by uGlow.
+    float core = 1.0 - smoothstep(0.1, 0.2, across);
+    float inner = pow(max(1.0 - across * 2.2, 0.0), 2.0);
+    float outer = exp(-across * across * 7.0) * (1.0 - across) * uGlow;
+    vec3 c = uColor.rgb * (core * 0.9 + inner * 0.8 + outer * 0.5) + uCore * core * 1.1;
+    oColor = vec4(c * uColor.a, 1.0);
+  } else if (uMode == 2) {
+    // Chevrons pointing along the line, marching with the scroll.
+    float along = vUv.x * uTiling.x - across * 0.35 * max(uTiling.y, 0.0) + uScroll;
+    float f = fract(along);
+    float stripe = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));
+    float edge = 1.0 - smoothstep(0.75, 1.0, across);
+    vec3 c = uColor.rgb * (0.45 + 0.85 * stripe);
+    oColor = vec4(c, uColor.a * edge * (0.5 + 0.5 * stripe));
+  } else {
+    float edge = 1.0 - smoothstep(0.7, 1.0, across);
+    oColor = vec4(uColor.rgb, uColor.a * edge);
+  }
+}
+)";
+
+// Particles and glow halos as instanced camera-facing quads.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;       // -0.5 .. 0.5
+layout(location = 1) in vec4 aPositionSize; // per particle
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLifeSeed;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform int uTextured;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec2 c = aCorner;
+  float life = aLifeSeed.x, seed = aLifeSeed.y;
+  if (uTextured == 1) {
+    // Shaped pieces spin and flutter, each its own way.
+    float flutter = cos(life * (14.0 + 12.0 * seed) + seed * 6.2831);
+    c.y *= mix(0.25, 1.0, abs(flutter));
+    float a = seed * 6.2831 + life * (seed - 0.5) * 10.0;
+    c = mat2(cos(a), sin(a), -sin(a), cos(a)) * c;
+  }
+  vec3 world = aPositionSize.xyz + (uCameraRight * c.x + uCameraUp * c.y) * aPositionSize.w;
+  vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);  // texture rows run top down
+  vColor = vec4(aColor.rgb, aColor.a * (1.0 - smoothstep(0.7, 1.0, life)));
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform int uTextured;
+uniform vec4 uTint;
+uniform float uCore;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() {
+  vec4 c = vColor * uTint;
+  if (uTextured == 1) {
+    vec4 t = texture(uTexture, vUv);
+    oColor = vec4(c.rgb * t.rgb, c.a * t.a);
+  } else {
+    vec2 d = vUv * 2.0 - 1.0;
+    float r2 = dot(d, d);
+    float glow = exp(-r2 * 4.0) * (1.0 - smoothstep(0.8, 1.0, r2));
+    float core = exp(-r2 * 18.0) * uCore;
+    oColor = vec4((c.rgb * glow + vec3(core)) * c.a, 1.0);
+  }
+}
+)";
+
+// The sky: a grid over the screen whose corners take the gradient's colour
+// for the direction they look in; the fragments only pass it on, which
+// keeps the one pass that covers every pixel as cheap as it can be.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTint;
+out vec3 vColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  float y = dir.y;
+  vec3 zenith = uTint * 1.05;
+  vec3 horizon = uTint * 0.55 + vec3(0.035, 0.04, 0.06);
+  vec3 ground = uTint * 0.22;
+  vColor = y > 0.0 ? mix(horizon, zenith, pow(y, 0.6)) : mix(horizon, ground, pow(-y, 0.5));
+  gl_Position = vec4(aNdc, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+}  // namespace engine::gl::shaders

@@ -1,0 +1,102 @@
+#include "backends/sdl_gl/offscreen_gl.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+namespace engine::gl {
+
+namespace {
+
+bool HasExtension(const char* list, const char* name) {
+  if (!list) return false;
+  const size_t n = std::strlen(name);
+  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
+
+EGLContext MakeCoreContext(EGLDisplay display, EGLConfig config) {
+  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  return eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
+}
+
+}  // namespace
+
+OffscreenContext::~OffscreenContext() { Destroy(); }
+
+bool OffscreenContext::Create(std::string& why) {
+  Destroy();
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  EGLDisplay display = EGL_NO_DISPLAY;
+  if (HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
+    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLint major = 0, minor = 0;
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+    display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+      why = "no EGL display";
+      return false;
+    }
+  }
+  m_display = display;
+  m_terminate = true;
+  if (!eglBindAPI(EGL_OPENGL_API)) {
+    why = "EGL offers no desktop OpenGL";
+    Destroy();
+    return false;
+  }
+
+  // A context without a config draws only into framebuffer objects, which
+  // is all this one is for; older drivers need a config all the same.
+  const char* displayExtensions = eglQueryString(display, EGL_EXTENSIONS);
+  EGLContext context = EGL_NO_CONTEXT;
+  if (HasExtension(displayExtensions, "EGL_KHR_no_config_context") &&
+      HasExtension(displayExtensions, "EGL_KHR_surfaceless_context"))
+    context = MakeCoreContext(display, EGL_NO_CONFIG_KHR);
+  if (context == EGL_NO_CONTEXT) {
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (eglChooseConfig(display, configAttributes, &config, 1, &count) && count > 0)
+      context = MakeCoreContext(display, config);
+  }
+  if (context == EGL_NO_CONTEXT) {
+    why = "EGL cannot make an OpenGL 3.3 core context";
+    Destroy();
+    return false;
+  }
+  m_context = context;
+  if (!MakeCurrent()) {
+    why = "the EGL context cannot be made current without a surface";
+    Destroy();
+    return false;
+  }
+  return true;
+}
+
+bool OffscreenContext::MakeCurrent() {
+  if (!m_context) return false;
+  return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
+}
+
+void OffscreenContext::Destroy() {
+  if (m_display) {
+    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (m_context) eglDestroyContext(m_display, m_context);
+    if (m_terminate) eglTerminate(m_display);
+  }
+  m_context = nullptr;
+  m_display = nullptr;
+  m_terminate = false;
+}
+
+std::string OffscreenContext::renderer() const {
+  if (!m_context) return {};
+  const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return s ? s : "";
+}
+
+}  // namespace engine::gl

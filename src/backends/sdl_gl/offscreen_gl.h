@@ -1,0 +1,34 @@
+// An OpenGL 3.3 core context with no window, for screenshots of headless
+// runs and for tests that check rendered pixels. It asks EGL for a
+// surfaceless context (Mesa offers one without any display server), then
+// for one on the default EGL display. Drawing goes into framebuffer
+// objects (engine::gl::RenderTarget).
+#pragma once
+
+#include <string>
+
+namespace engine::gl {
+
+class OffscreenContext {
+ public:
+  OffscreenContext() = default;
+  ~OffscreenContext();
+  OffscreenContext(const OffscreenContext&) = delete;
+  OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+  // Makes the context and makes it current. On failure answers false and
+  // says why in `why`; logs nothing (callers decide how loud to be).
+  bool Create(std::string& why);
+  void Destroy();
+  bool MakeCurrent();
+  bool valid() const { return m_context != nullptr; }
+  // The GL renderer string, for reports.
+  std::string renderer() const;
+
+ private:
+  void* m_display = nullptr;  // EGLDisplay
+  void* m_context = nullptr;  // EGLContext
+  bool m_terminate = false;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,352 @@
+#include "content/templates.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "game/gimmicks/block.h"
+#include "game/gimmicks/focus.h"
+#include "game/gimmicks/laser.h"
+#include "game/gimmicks/laser_launcher.h"
+#include "game/gimmicks/move_container.h"
+#include "game/gimmicks/reflector.h"
+#include "game/gimmicks/rotate_container.h"
+#include "game/gimmicks/rotate_table_container.h"
+#include "game/gimmicks/through_block.h"
+#include "game/stage/assets_dir.h"
+#include "game/stage/energy_box_color_table_io.h"
+#include "game/stage/stage_io.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+using Veltrane::LaserTypes;
+using Veltrane::OBJECT_KIND;
+
+// Object sizes, in world units. Stages place objects on a two-unit grid;
+// every body stays within one unit so neighbours never touch.
+constexpr float kBodySize = 1.f;
+// A mirror plate's thickness; its front face is the mirror's own plane.
+constexpr float kMirrorThickness = 0.12f;
+// The launch point lies this far in front of the launcher's centre, just
+// outside its collider, so the beam does not start inside its own body.
+constexpr float kLaunchPointOffset = 0.65f;
+constexpr float kBeamWidth = 0.14f;
+constexpr float kTrackWidth = 0.22f;
+constexpr float kSpokeWidth = 0.05f;
+
+// Colours of the objects' bodies.
+constexpr Color kLauncherBody{0.16f, 0.18f, 0.22f, 1.f};
+constexpr Color kMirrorFront{0.78f, 0.88f, 0.98f, 1.f};
+constexpr Color kMirrorGlow{0.05f, 0.08f, 0.12f, 1.f};
+constexpr Color kMirrorBack{0.12f, 0.13f, 0.16f, 1.f};
+constexpr Color kFocusRing{0.55f, 0.58f, 0.64f, 1.f};
+constexpr Color kFocusDark{0.08f, 0.08f, 0.1f, 1.f};
+constexpr Color kBlockBody{0.3f, 0.32f, 0.38f, 1.f};
+constexpr Color kThroughBody{0.55f, 0.8f, 1.f, 0.35f};
+constexpr Color kCarrierBody{0.42f, 0.46f, 0.55f, 1.f};
+constexpr Color kCarrierGlow{0.1f, 0.3f, 0.45f, 1.f};
+constexpr Color kTrackColor{0.5f, 0.85f, 1.f, 0.9f};
+constexpr Color kSpokeColor{0.6f, 0.7f, 0.85f, 0.6f};
+constexpr Color kShineColor{1.f, 1.f, 1.f, 0.8f};
+
+// A template child with a mesh; decorations never get a collider.
+GameObject* Part(engine::Engine& e, GameObject* parent, const char* name, const char* mesh,
+                 std::shared_ptr<engine::Material> material, const Vector3& scale,
+                 const Vector3& position = Vector3(0.f), const Vector3& euler = Vector3(0.f)) {
+  GameObject* go = e.CreateTemplate(name, &parent->transform());
+  go->AddComponent<engine::MeshRenderer>(mesh, std::move(material));
+  go->transform().SetLocalPosition(position);
+  go->transform().SetLocalEulerAngles(euler);
+  go->transform().SetLocalScale(scale);
+  return go;
+}
+
+// The "Collider" child: unit scale, so the shape's numbers are world units.
+GameObject* ColliderChild(engine::Engine& e, GameObject* parent) {
+  return e.CreateTemplate("Collider", &parent->transform());
+}
+
+// The tap marker the object base hides at creation; a child, since hiding
+// it deactivates the emitter's object.
+engine::ParticleSystem* ShineCircle(engine::Engine& e, GameObject* parent, MaterialLibrary& mats) {
+  GameObject* go = e.CreateTemplate("ShineCircle", &parent->transform());
+  go->SetLayer(engine::kIgnoreRaycastLayer);
+  go->transform().SetLocalEulerAngles({90.f, 0.f, 0.f});  // the ring lies flat around the object
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  auto& s = ps->settings();
+  s.shape = engine::ParticleSystem::Shape::Circle;
+  s.shapeRadius = 0.75f;
+  s.startSpeed = 0.3f;
+  s.startLifetime = 0.6f;
+  s.startSize = 0.12f;
+  s.startColor = kShineColor;
+  s.rateOverTime = 14.f;
+  s.maxParticles = 16;
+  s.texture = "circle";
+  ps->SetSharedMaterial(mats.Particle(kShineColor));
+  return ps;
+}
+
+GameObject* BuildLauncher(engine::Engine& e, GameAssets& a) {
+  MaterialLibrary& mats = a.materials();
+  GameObject* root = e.CreateTemplate("LaserLauncher");
+  auto* launcher = root->AddComponent<Veltrane::LaserLauncher>();
+  launcher->SetKind(Veltrane::LASER_LAUNCHER);
+  // The body glows in the beam's colour: every Lit material below pulses.
+  GameObject* body = Part(e, root, "Body", "cube", mats.Lit(kLauncherBody), Vector3(0.9f * kBodySize));
+  Part(e, root, "Nozzle", "cylinder", mats.Lit(kLauncherBody), {0.45f, 0.3f, 0.45f}, {0.f, 0.f, 0.45f},
+       {90.f, 0.f, 0.f});
+  ColliderChild(e, root)->AddComponent<engine::BoxCollider>()->SetSize(Vector3(kBodySize));
+  GameObject* launchPoint = e.CreateTemplate("LaunchPoint", &root->transform());
+  launchPoint->transform().SetLocalPosition({0.f, 0.f, kLaunchPointOffset});
+  launcher->SetLaunchPoint(&launchPoint->transform());
+  launcher->SetLaserCount(GameAssets::kLaserCount);
+  launcher->SetMaxLength(100.f);
+  launcher->SetLaserHitSparkOffsetLength(0.0001f);
+  launcher->SetEmissiveSpeed(4.f);
+  launcher->SetEnergyBoxColorTable(a.colorTable());
+  launcher->SetRenderer(body->GetComponent<engine::MeshRenderer>());
+  launcher->SetShineCircleParticle(ShineCircle(e, root, mats));
+  return root;
+}
+
+GameObject* BuildReflector(engine::Engine& e, GameAssets& a) {
+  MaterialLibrary& mats = a.materials();
+  GameObject* root = e.CreateTemplate("Reflector");
+  auto* mirror = root->AddComponent<Veltrane::Reflector>();
+  mirror->SetKind(Veltrane::REFLECTOR);
+  // The bright side faces +z; the dark back shows which side does not turn beams.
+  GameObject* front = Part(e, root, "Mirror", "cube", mats.Lit(kMirrorFront, kMirrorGlow),
+                           {kBodySize, kBodySize, kMirrorThickness * 0.5f}, {0.f, 0.f, -kMirrorThickness * 0.25f});
+  Part(e, root, "Back", "cube", mats.Lit(kMirrorBack), {kBodySize, kBodySize, kMirrorThickness * 0.5f},
+       {0.f, 0.f, -kMirrorThickness * 0.75f});
+  auto* box = ColliderChild(e, root)->AddComponent<engine::BoxCollider>();
+  box->SetSize({kBodySize, kBodySize, kMirrorThickness});
+  box->SetCenter({0.f, 0.f, -kMirrorThickness * 0.5f});
+  mirror->SetRenderer(front->GetComponent<engine::MeshRenderer>());
+  mirror->SetShineCircleParticle(ShineCircle(e, root, mats));
+  return root;
+}
+
+GameObject* BuildFocus(engine::Engine& e, GameAssets& a) {
+  MaterialLibrary& mats = a.materials();
+  GameObject* root = e.CreateTemplate("Focus");
+  auto* focus = root->AddComponent<Veltrane::Focus>();
+  focus->SetKind(Veltrane::FOCUS);
+  // The body must be the first renderer: the target tints the first one it finds.
+  GameObject* body = Part(e, root, "Body", "sphere", mats.Lit(kFocusDark), Vector3(0.8f * kBodySize));
+  Part(e, root, "Ring", "torus", mats.Lit(kFocusRing), Vector3(1.f, 1.6f, 1.f) * kBodySize, Vector3(0.f),
+       {90.f, 0.f, 0.f});
+  ColliderChild(e, root)->AddComponent<engine::SphereCollider>()->SetRadius(0.5f * kBodySize);
+  focus->SetEnergyBoxColorTable(a.colorTable());
+  focus->SetEmissiveSpeed(1.f);
+  focus->SetActiveColor(Color::White());
+  focus->SetInactiveColor(kFocusDark);
+  focus->SetInactiveEmissiveColor(Color::Black());
+  focus->SetLaserHitSE(a.clips().laserHit);
+  focus->SetRenderer(body->GetComponent<engine::MeshRenderer>());
+  focus->SetShineCircleParticle(ShineCircle(e, root, mats));
+  return root;
+}
+
+template <class T>
+GameObject* BuildBlock(engine::Engine& e, GameAssets& a, const char* name, OBJECT_KIND kind, const Color& color,
+                       bool seenByRays) {
+  MaterialLibrary& mats = a.materials();
+  GameObject* root = e.CreateTemplate(name);
+  auto* block = root->AddComponent<T>();
+  block->SetKind(kind);
+  GameObject* body = Part(e, root, "Body", "cube", mats.Lit(color), Vector3(0.96f * kBodySize));
+  GameObject* col = ColliderChild(e, root);
+  col->AddComponent<engine::BoxCollider>()->SetSize(Vector3(kBodySize));
+  if (!seenByRays) col->SetLayer(engine::kIgnoreRaycastLayer);
+  block->SetRenderer(body->GetComponent<engine::MeshRenderer>());
+  block->SetShineCircleParticle(ShineCircle(e, root, mats));
+  return root;
+}
+
+GameObject* BuildMoveContainer(engine::Engine& e, GameAssets& a) {
+  MaterialLibrary& mats = a.materials();
+  GameObject* root = e.CreateTemplate("MoveContainer");
+  auto* mover = root->AddComponent<Veltrane::MoveContainer>();
+  mover->SetKind(Veltrane::MOVE_CONTAINER);
+  // The track is drawn from the root itself: the root's children are the
+  // two move points and then the carried object, nothing else.
+  auto* track = root->AddComponent<engine::LineRenderer>();
+  track->SetUseWorldSpace(true);
+  track->SetWidth(kTrackWidth, kTrackWidth);
+  track->SetColor(kTrackColor);
+  track->SetSharedMaterial(mats.Track(kTrackColor));
+  std::vector<engine::Transform*> points;
+  for (const char* name : {"MovePoint0", "MovePoint1"}) {
+    // A flat ring marks each end of the track.
+    GameObject* p = e.CreateTemplate(name, &root->transform());
+    p->AddComponent<engine::MeshRenderer>("torus", mats.Lit(kCarrierBody, kCarrierGlow));
+    p->transform().SetLocalScale({1.3f, 0.6f, 1.3f});
+    points.push_back(&p->transform());
+  }
+  mover->SetMovePoints(points);
+  mover->SetLineRenderer(track);
+  mover->SetMoveTime(0.3f);
+  mover->SetDriveSE(a.clips().moveDrive);
+  return root;
+}
+
+GameObject* BuildRotateContainer(engine::Engine& e, GameAssets& a) {
+  MaterialLibrary& mats = a.materials();
+  GameObject* root = e.CreateTemplate("RotateContainer");
+  auto* rotator = root->AddComponent<Veltrane::RotateContainer>();
+  rotator->SetKind(Veltrane::ROTATE_CONTAINER);
+  // A ring around the carried object's waist shows the axis it turns about.
+  Part(e, root, "Ring", "torus", mats.Lit(kCarrierBody, kCarrierGlow), {1.5f, 0.8f, 1.5f});
+  rotator->SetRotateTime(0.5f);
+  rotator->SetDriveSE(a.clips().rotateDrive);
+  rotator->SetShineCircleParticle(ShineCircle(e, root, mats));
+  return root;
+}
+
+GameObject* BuildRotateTable(engine::Engine& e, GameAssets& a) {
+  MaterialLibrary& mats = a.materials();
+  GameObject* root = e.CreateTemplate("RotateTableContainer");
+  auto* table = root->AddComponent<Veltrane::RotateTableContainer>();
+  table->SetKind(Veltrane::ROTATE_TABLE_CONTAINER);
+  GameObject* childRoot = e.CreateTemplate("ChildRoot", &root->transform());
+  table->SetChildGimmickRoot(&childRoot->transform());
+
+  std::vector<GameObject*> lines;
+  for (int i = 0; i < Veltrane::RotateTableContainer::CONTENT_GIMMICK_COUNT; ++i) {
+    GameObject* go = e.CreateTemplate("Line" + std::to_string(i), &root->transform());
+    auto* line = go->AddComponent<engine::LineRenderer>();
+    line->SetUseWorldSpace(true);
+    line->SetWidth(kSpokeWidth, kSpokeWidth);
+    line->SetColor(kSpokeColor);
+    line->SetSharedMaterial(mats.Beam(kSpokeColor));
+    lines.push_back(go);
+  }
+  table->SetChildGimmickLineObjects(lines);
+
+  // The three pieces at the hub turn with the children. The table rewrites
+  // their tilt with the root's, so each piece's own tilt sits on a mesh
+  // below it. They stay within half a unit of the hub: the children start
+  // two units out.
+  GameObject* vertex = e.CreateTemplate("Vertex", &root->transform());
+  Part(e, vertex, "VertexMesh", "sphere", mats.Lit(kCarrierBody, kCarrierGlow), Vector3(0.3f));
+  GameObject* edge = e.CreateTemplate("Edge", &root->transform());
+  Part(e, edge, "EdgeMesh", "torus", mats.Lit(kCarrierBody), {0.9f, 0.5f, 0.9f});
+  GameObject* face = e.CreateTemplate("Face", &root->transform());
+  Part(e, face, "FaceMesh", "cube", mats.Lit(kCarrierBody, kCarrierGlow), Vector3(0.42f), Vector3(0.f),
+       {35.26f, 45.f, 0.f});
+  table->SetVertexTransform(&vertex->transform());
+  table->SetEdgeTransform(&edge->transform());
+  table->SetFaceTransform(&face->transform());
+  table->SetRotateTime(1.5f);
+  table->SetDriveSE(a.clips().tableDrive);
+  table->SetShineCircleParticle(ShineCircle(e, root, mats));
+  return root;
+}
+
+GameObject* BuildBeam(engine::Engine& e, GameAssets& a, LaserTypes::LASER_TYPE type) {
+  const Color color = LaserColor(*a.colorTable(), type);
+  GameObject* root = e.CreateTemplate("Laser" + std::to_string(static_cast<int>(type)));
+  root->SetLayer(engine::kIgnoreRaycastLayer);
+  auto* laser = root->AddComponent<Veltrane::Laser>();
+  laser->SetKind(Veltrane::LASER);
+  auto* line = root->AddComponent<engine::LineRenderer>();
+  line->SetWidth(kBeamWidth, kBeamWidth);
+  line->SetColor(color);
+  line->SetSharedMaterial(a.materials().Beam(color));
+  laser->SetLineRenderer(line);
+  return root;
+}
+
+GameObject* BuildHitSpark(engine::Engine& e, GameAssets& a, LaserTypes::LASER_TYPE type) {
+  const Color color = LaserColor(*a.colorTable(), type);
+  GameObject* root = e.CreateTemplate("LaserHitSpark" + std::to_string(static_cast<int>(type)));
+  root->SetLayer(engine::kIgnoreRaycastLayer);
+  // Sparks fly out of the struck surface along its normal (the spark's +z).
+  auto* ps = root->AddComponent<engine::ParticleSystem>();
+  auto& s = ps->settings();
+  s.shape = engine::ParticleSystem::Shape::Cone;
+  s.shapeAngle = 40.f;
+  s.shapeRadius = 0.05f;
+  s.startSpeed = 3.f;
+  s.startLifetime = 0.25f;
+  s.startSize = 0.1f;
+  s.startColor = color;
+  s.gravity = 4.f;
+  s.rateOverTime = 60.f;
+  s.maxParticles = 24;
+  s.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
+  s.texture = "spark";
+  s.randomSeed = 100u + static_cast<uint32_t>(type);
+  ps->SetSharedMaterial(a.materials().Particle(color));
+  return root;
+}
+
+}  // namespace
+
+engine::Color LaserColor(const Veltrane::EnergyBoxColorTable& table, LaserTypes::LASER_TYPE type) {
+  return table.GetMaxEmissiveColor(type);
+}
+
+GameAssets& GameAssets::Of(engine::Engine& engine) {
+  GameAssets& a = engine.Get<GameAssets>();
+  if (!a.m_built) a.Build(engine);
+  return a;
+}
+
+const std::shared_ptr<Veltrane::StageTable>& GameAssets::stageTable() {
+  if (!m_stageTable) m_stageTable = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  return m_stageTable;
+}
+
+engine::GameObject* GameAssets::ObjectTemplate(Veltrane::OBJECT_KIND kind) const {
+  if (!m_objectTable) return nullptr;
+  for (const auto& ref : m_objectTable->ObjectTemplates) {
+    GameObject* tpl = ref.Get();
+    const auto* obj = tpl ? tpl->GetComponent<Veltrane::ObjectBase>() : nullptr;
+    if (obj && obj->Kind() == kind) return tpl;
+  }
+  return nullptr;
+}
+
+void GameAssets::Build(engine::Engine& e) {
+  m_built = true;
+  m_colorTable = Veltrane::EnergyBoxColorTableLoader::LoadResource(Veltrane::AssetsDirectory());
+  if (!m_colorTable) m_colorTable = std::make_shared<Veltrane::EnergyBoxColorTable>();
+
+  const engine::AudioEnvelope soft{0.005f, 0.06f};
+  m_clips.moveDrive = engine::AudioClip::Sweep("MoveDrive", 320.f, 640.f, 0.18f, 0.25f, soft);
+  m_clips.rotateDrive = engine::AudioClip::Sweep("RotateDrive", 560.f, 380.f, 0.16f, 0.25f, soft);
+  m_clips.tableDrive = engine::AudioClip::Sweep("TableDrive", 220.f, 440.f, 0.35f, 0.25f, soft);
+  m_clips.laserHit = engine::AudioClip::Tone("LaserHit", 880.f, 0.2f, 0.3f, {0.002f, 0.15f});
+
+  m_objectTable = std::make_shared<Veltrane::ObjectTable>();
+  auto& objects = m_objectTable->ObjectTemplates;
+  objects.emplace_back(BuildLauncher(e, *this));
+  objects.emplace_back(BuildReflector(e, *this));
+  objects.emplace_back(BuildFocus(e, *this));
+  objects.emplace_back(
+      BuildBlock<Veltrane::Block>(e, *this, "Block", Veltrane::BLOCK, kBlockBody, /*seenByRays=*/true));
+  objects.emplace_back(BuildBlock<Veltrane::ThroughBlock>(e, *this, "ThroughBlock", Veltrane::THROUGH_BLOCK,
+                                                          kThroughBody, /*seenByRays=*/false));
+  objects.emplace_back(BuildMoveContainer(e, *this));
+  objects.emplace_back(BuildRotateContainer(e, *this));
+  objects.emplace_back(BuildRotateTable(e, *this));
+  for (int t = LaserTypes::RED; t <= LaserTypes::PURPLE; ++t) {
+    const auto type = static_cast<LaserTypes::LASER_TYPE>(t);
+    m_objectTable->LaserTemplates.emplace_back(BuildBeam(e, *this, type));
+    m_objectTable->LaserHitSparkTemplates.emplace_back(BuildHitSpark(e, *this, type));
+  }
+}
+
+}  // namespace content

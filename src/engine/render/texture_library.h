@@ -1,0 +1,46 @@
+// Textures the renderer can draw with: RGBA8 pixel data made by content
+// (procedural sprites, confetti shapes, icons), kept by name. A material's
+// texture property or a particle emitter's sprite name refers to one; the
+// GPU backend uploads each texture the first time it is drawn and again
+// after it is replaced. Handles stay valid for the engine's life.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+struct Texture {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  // width * height RGBA pixels, rows from the top down.
+  std::vector<uint8_t> pixels;
+  // Bumped on every replacement.
+  uint32_t revision = 1;
+};
+
+class TextureLibrary : public Subsystem {
+ public:
+  // Adds a texture, or replaces the one of that name (its handle stays).
+  // Pixel data of the wrong length logs a warning and answers no texture.
+  TextureHandle Add(std::string name, int width, int height, std::vector<uint8_t> rgbaPixels);
+  // No texture when the name is unknown. Never allocates.
+  TextureHandle Find(std::string_view name) const;
+  // Null for no texture or an unknown handle.
+  const Texture* Get(TextureHandle handle) const;
+  int count() const { return static_cast<int>(m_textures.size()); }
+
+ private:
+  std::vector<Texture> m_textures;  // handle id - 1
+  std::map<std::string, uint32_t, std::less<>> m_byName;
+};
+
+}  // namespace engine

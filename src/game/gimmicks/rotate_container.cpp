@@ -1,0 +1,107 @@
+#include "game/gimmicks/rotate_container.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "game/audio/sound_manager.h"
+#include "game/gimmicks/carrier_support.h"
+#include "game/play/game_manager.h"
+#include "game/play/object_creator.h"
+#include "game/util/debug_log.h"
+#include "game/util/easing.h"
+
+namespace Veltrane {
+
+void RotateContainer::Setup(GameManager* gameMgr, std::shared_ptr<ObjectParam> param) {
+  ObjectBase::Setup(gameMgr, param);
+  if (!param) {
+    // A carrier nested in another carrier may be handed no record at all.
+    DebugLog::WarningLog("Warning - RotateContainer::Setup() - ObjectParam is null...");
+    return;
+  }
+  m_chaildGimmickKind = static_cast<OBJECT_KIND>(param->int1);
+  m_offsetChildRotate = param->vector1;
+  SetupChildGimmick(gameMgr, param);
+}
+
+void RotateContainer::SetupChildGimmick(GameManager* gameMgr, const std::shared_ptr<ObjectParam>& param) {
+  (void)param;
+  // _NONE is "carries nothing", even if some template had kept that kind.
+  if (m_chaildGimmickKind == _NONE || !gameMgr) return;
+  engine::GameObject* tpl = gameMgr->GetObjectTemplate(m_chaildGimmickKind);
+  if (!tpl) return;
+  engine::GameObject* obj = ObjectCreator::CreateObject(tpl, &transform(), transform().position(),
+                                                        engine::Quaternion(1.f, 0.f, 0.f, 0.f), engine::Vector3(1.f));
+  if (!obj) return;
+  obj->transform().SetLocalEulerAngles(m_offsetChildRotate);
+  ObjectBase* child = obj->GetComponent<ObjectBase>();
+  if (!child) return;
+  m_childGimmick = child;
+  child->SetParentObject(this);
+  child->Setup(gameMgr, m_childObjectParam);
+}
+
+void RotateContainer::OnUpdate() { UpdateRotate(); }
+
+void RotateContainer::OnTapEnter() {
+  OnDriveRotate();
+  m_isTapped = true;
+}
+
+void RotateContainer::OnTapStay(const engine::Vector3& moveVector) {
+  (void)moveVector;
+  OnDriveRotate();
+}
+
+void RotateContainer::OnDriveRotate() {
+  ObjectBase* child = m_childGimmick.Get();
+  if (m_isUpdateRotate || !child) return;
+  SetupRotateParam(false);
+  child->OnStartDriveContainer();
+  m_isDrived = false;
+  SoundManager::PlaySE(m_driveSE, &transform(), false, 0.f, 1.f);
+}
+
+void RotateContainer::SetupRotateParam(bool isClockwise) {
+  m_isUpdateRotate = true;
+  m_timer = 0.f;
+  const ObjectBase* child = m_childGimmick.Get();
+  const float a = child ? child->transform().localEulerAngles().y : 0.f;
+  m_originRotateDegY = a;
+  m_targetRotateDegY = isClockwise ? a - m_rotateDegY : a + m_rotateDegY;
+}
+
+void RotateContainer::UpdateRotate() {
+  ObjectBase* child = m_childGimmick.Get();
+  if (m_isDrived && !m_isUpdateRotate) {
+    if (!m_isTapped) {
+      m_isDrived = false;
+      if (child) child->OnEndDriveContainer();
+    }
+    return;
+  }
+  if (!m_isUpdateRotate) return;
+
+  m_timer += engine::Time::deltaTime();
+  if (HasReachedCarrierTime(m_timer, m_rotateTime)) {
+    m_timer = m_rotateTime;
+    m_isUpdateRotate = false;
+    m_isDrived = true;
+  }
+  // A turn time of zero (a template setting) snaps; easing would divide by it.
+  const float yaw = m_rotateTime > 0.f
+                        ? Utillity::Easing::QuadOut(m_timer, m_rotateTime, m_originRotateDegY, m_targetRotateDegY)
+                        : m_targetRotateDegY;
+  if (child) {
+    // Rewriting only the yaw turns the child about the carrier's vertical
+    // axis, whatever its pitch and roll (z, then x, then y).
+    engine::Transform& t = child->transform();
+    const engine::Vector3 e = t.localEulerAngles();
+    t.SetLocalEulerAngles({e.x, yaw, e.z});
+  }
+  m_isTapped = false;
+}
+
+void RotateContainer::SetupShineCircleParticle(bool enabled) { SetShineCircleParticleEnable(enabled); }
+
+}  // namespace Veltrane
