@@ -10,6 +10,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl gzip
   fonts-dejavu-core
+  # OpenGL under a software rasteriser: GLX for the window, EGL for
+  # offscreen frames (screenshots of headless runs, pixel tests), and an X
+  # server without a screen for the end-to-end tests.
+  libgl1 libglx-mesa0 libegl1 libegl-mesa0 libgl1-mesa-dri
+  xvfb xauth
 )
 
 missing=()

@@ -206,6 +206,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
   for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
     const Clock::time_point start = Clock::now();
     if (!window.PumpEvents(eng.input())) break;
+    // Sound stops while the game is in the background, device or not.
     if (bool focused = true; window.TakeFocusChange(focused) && audio.IsOpen()) audio.SetPaused(!focused);
     eng.screen().width = window.drawableWidth();
     eng.screen().height = window.drawableHeight();
@@ -215,7 +216,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     if (!fixedStep && frame > 0) dt = std::clamp(static_cast<float>(MillisecondsBetween(last, start) / 1000.0), 0.f, 0.1f);
     last = start;
     eng.Step(dt);
-    if (!audio.IsOpen()) silent.Advance(eng.Get<engine::Mixer>(), dt);
+    if (!audio.IsOpen() && window.focused()) silent.Advance(eng.Get<engine::Mixer>(), dt);
 
     list.Collect(eng);
     renderer.Render(list, meshes, textures, 0, window.drawableWidth(), window.drawableHeight());

@@ -1,5 +1,8 @@
 #include "support/alloc_counter.h"
 
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -7,19 +10,52 @@ namespace {
 thread_local bool t_counting = false;
 thread_local long t_allocations = 0;
 
-void* Allocate(std::size_t size) {
-  if (t_counting) ++t_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+// The replacements count and hand on to the operators they replace (the
+// C++ library's, or a sanitizer's), found past this binary. Going through
+// malloc instead would pair frees with allocations made by forms that are
+// not replaced here (libraries loaded at run time use the nothrow ones),
+// which a sanitizer rightly reports as mismatched.
+template <class Fn>
+Fn Next(const char* symbol) {
+  void* f = dlsym(RTLD_NEXT, symbol);
+  if (!f) {
+    std::fputs("alloc_counter: no operator to hand on to\n", stderr);
+    std::abort();
+  }
+  return reinterpret_cast<Fn>(f);
 }
+
+using NewFn = void* (*)(std::size_t);
+using DeleteFn = void (*)(void*);
+using SizedDeleteFn = void (*)(void*, std::size_t);
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+  static const NewFn next = Next<NewFn>("_Znwm");
+  if (t_counting) ++t_allocations;
+  return next(size);
+}
+void* operator new[](std::size_t size) {
+  static const NewFn next = Next<NewFn>("_Znam");
+  if (t_counting) ++t_allocations;
+  return next(size);
+}
+void operator delete(void* p) noexcept {
+  static const DeleteFn next = Next<DeleteFn>("_ZdlPv");
+  next(p);
+}
+void operator delete[](void* p) noexcept {
+  static const DeleteFn next = Next<DeleteFn>("_ZdaPv");
+  next(p);
+}
+void operator delete(void* p, std::size_t size) noexcept {
+  static const SizedDeleteFn next = Next<SizedDeleteFn>("_ZdlPvm");
+  next(p, size);
+}
+void operator delete[](void* p, std::size_t size) noexcept {
+  static const SizedDeleteFn next = Next<SizedDeleteFn>("_ZdaPvm");
+  next(p, size);
+}
 
 namespace testing_support {
 

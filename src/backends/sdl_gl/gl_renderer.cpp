@@ -4,10 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#ifdef Q1_PROFILE
-#include <chrono>
-#include <cstdio>
-#endif
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -74,18 +70,18 @@ enum LitUniform { kLitModel, kLitNormal, kLitViewProj, kLitColor, kLitEmissive, 
                   kLitAmbient, kLitCameraPos, kLitUnlit };
 constexpr const char* kLitNames[] = {"uModel", "uNormalMatrix", "uViewProj", "uColor", "uEmissive",
                                      "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uUnlit"};
-enum LineUniform { kLineViewProj, kLineMode, kLineColor, kLineCore, kLineTiling, kLineScroll };
-constexpr const char* kLineNames[] = {"uViewProj", "uMode", "uColor", "uCore", "uTiling", "uScroll"};
-enum ParticleUniform { kPartViewProj, kPartRight, kPartUp, kPartTextured, kPartTint, kPartTexture };
-constexpr const char* kParticleNames[] = {"uViewProj", "uCameraRight", "uCameraUp", "uTextured", "uTint", "uTexture"};
+enum LineUniform { kLineViewProj, kLineMode, kLineColor, kLineCore, kLineTiling, kLineScroll, kLineGlow };
+constexpr const char* kLineNames[] = {"uViewProj", "uMode", "uColor", "uCore", "uTiling", "uScroll", "uGlow"};
+enum SpriteUniform { kSpriteViewProj, kSpriteRight, kSpriteUp, kSpriteTextured, kSpriteTint, kSpriteTexture,
+                     kSpriteCore };
+constexpr const char* kSpriteNames[] = {"uViewProj", "uCameraRight", "uCameraUp", "uTextured",
+                                        "uTint", "uTexture", "uCore"};
 enum SkyUniform { kSkyInvViewProj, kSkyCameraPos, kSkyTint };
 constexpr const char* kSkyNames[] = {"uInvViewProj", "uCameraPos", "uTint"};
-enum BrightUniform { kBrightSource, kBrightTexel, kBrightThreshold };
-constexpr const char* kBrightNames[] = {"uSource", "uTexel", "uThreshold"};
-enum BlurUniform { kBlurSource, kBlurStep };
-constexpr const char* kBlurNames[] = {"uSource", "uStep"};
-enum CompositeUniform { kCompScene, kCompGlowNear, kCompGlowWide, kCompIntensity };
-constexpr const char* kCompositeNames[] = {"uScene", "uGlowNear", "uGlowWide", "uIntensity"};
+
+// Cells of the sky grid across and up the screen.
+constexpr int kSkyColumns = 8;
+constexpr int kSkyRows = 32;
 
 // The property ids the renderer reads, interned once.
 struct Properties {
@@ -141,12 +137,16 @@ void UseTexture(int unit, unsigned texture) {
 
 // --- RenderTarget ------------------------------------------------------------
 
-RenderTarget::~RenderTarget() { Release(); }
+RenderTarget::~RenderTarget() {
+  // Freed by Release while the context is current; a context already gone
+  // took the objects with it.
+}
 
 void RenderTarget::Release() {
   if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
   if (m_color) glDeleteRenderbuffers(1, &m_color);
-  m_fbo = m_color = 0;
+  if (m_depth) glDeleteRenderbuffers(1, &m_depth);
+  m_fbo = m_color = m_depth = 0;
   m_width = m_height = 0;
 }
 
@@ -157,9 +157,13 @@ bool RenderTarget::Resize(int width, int height) {
   glGenRenderbuffers(1, &m_color);
   glBindRenderbuffer(GL_RENDERBUFFER, m_color);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &m_depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glGenFramebuffers(1, &m_fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
   const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
@@ -191,20 +195,17 @@ bool ReadPixels(unsigned framebuffer, int width, int height, std::vector<uint8_t
 
 // --- GlRenderer --------------------------------------------------------------
 
-GlRenderer::~GlRenderer() {
-  // Without a current context the objects go with the context itself.
-  m_ready = false;
-}
-
 bool GlRenderer::Init() {
   if (m_ready) return true;
   if (epoxy_gl_version() < 33) {
     Warn("Init() - OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")");
     return false;
   }
-  if (!BuildPrograms()) return false;
-
-  glGenVertexArrays(1, &m_emptyVao);
+  if (!BuildPrograms()) {
+    Shutdown();
+    return false;
+  }
+  BuildSkyGrid();
 
   glGenVertexArrays(1, &m_lineVao);
   glGenBuffers(1, &m_lineVbo);
@@ -216,15 +217,15 @@ bool GlRenderer::Init() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, uv)));
 
   static const float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-  glGenVertexArrays(1, &m_particleVao);
+  glGenVertexArrays(1, &m_spriteVao);
   glGenBuffers(1, &m_cornerVbo);
-  glGenBuffers(1, &m_particleVbo);
-  glBindVertexArray(m_particleVao);
+  glGenBuffers(1, &m_spriteVbo);
+  glBindVertexArray(m_spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_cornerVbo);
   glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
   for (GLuint a = 1; a <= 3; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -253,13 +254,9 @@ bool GlRenderer::BuildPrograms() {
   const Spec specs[] = {
       {&m_lit, "Lit", shaders::kLitVertex, shaders::kLitFragment, kLitNames, std::size(kLitNames)},
       {&m_line, "Line", shaders::kLineVertex, shaders::kLineFragment, kLineNames, std::size(kLineNames)},
-      {&m_particle, "Particle", shaders::kParticleVertex, shaders::kParticleFragment, kParticleNames,
-       std::size(kParticleNames)},
-      {&m_sky, "Sky", shaders::kFullscreenVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
-      {&m_bright, "Bright", shaders::kFullscreenVertex, shaders::kBrightFragment, kBrightNames, std::size(kBrightNames)},
-      {&m_blur, "Blur", shaders::kFullscreenVertex, shaders::kBlurFragment, kBlurNames, std::size(kBlurNames)},
-      {&m_composite, "Composite", shaders::kFullscreenVertex, shaders::kCompositeFragment, kCompositeNames,
-       std::size(kCompositeNames)},
+      {&m_sprite, "Particle", shaders::kParticleVertex, shaders::kParticleFragment, kSpriteNames,
+       std::size(kSpriteNames)},
+      {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
   };
   for (const Spec& s : specs) {
     std::string error;
@@ -273,8 +270,38 @@ bool GlRenderer::BuildPrograms() {
   return true;
 }
 
+void GlRenderer::BuildSkyGrid() {
+  std::vector<float> ndc;
+  for (int y = 0; y <= kSkyRows; ++y)
+    for (int x = 0; x <= kSkyColumns; ++x) {
+      ndc.push_back(-1.f + 2.f * static_cast<float>(x) / kSkyColumns);
+      ndc.push_back(-1.f + 2.f * static_cast<float>(y) / kSkyRows);
+    }
+  std::vector<uint16_t> indices;
+  for (int y = 0; y < kSkyRows; ++y)
+    for (int x = 0; x < kSkyColumns; ++x) {
+      const auto a = static_cast<uint16_t>(y * (kSkyColumns + 1) + x);
+      const auto b = static_cast<uint16_t>(a + 1), c = static_cast<uint16_t>(a + kSkyColumns + 1),
+                 d = static_cast<uint16_t>(c + 1);
+      indices.insert(indices.end(), {a, b, d, a, d, c});
+    }
+  glGenVertexArrays(1, &m_skyVao);
+  glGenBuffers(1, &m_skyVbo);
+  glGenBuffers(1, &m_skyEbo);
+  glBindVertexArray(m_skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ndc.size() * sizeof(float)), ndc.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_skyEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+  m_skyIndexCount = static_cast<int>(indices.size());
+}
+
 void GlRenderer::Shutdown() {
-  for (Program* p : {&m_lit, &m_line, &m_particle, &m_sky, &m_bright, &m_blur, &m_composite}) {
+  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky}) {
     if (p->id) glDeleteProgram(p->id);
     p->id = 0;
   }
@@ -287,68 +314,16 @@ void GlRenderer::Shutdown() {
   for (GpuTexture& t : m_textures)
     if (t.id) glDeleteTextures(1, &t.id);
   m_textures.clear();
-  for (unsigned* vao : {&m_emptyVao, &m_lineVao, &m_particleVao}) {
+  for (unsigned* vao : {&m_skyVao, &m_lineVao, &m_spriteVao}) {
     if (*vao) glDeleteVertexArrays(1, vao);
     *vao = 0;
   }
-  for (unsigned* buf : {&m_lineVbo, &m_cornerVbo, &m_particleVbo}) {
+  for (unsigned* buf : {&m_skyVbo, &m_skyEbo, &m_lineVbo, &m_cornerVbo, &m_spriteVbo}) {
     if (*buf) glDeleteBuffers(1, buf);
     *buf = 0;
   }
-  m_lineVboBytes = m_particleVboBytes = 0;
-  ReleaseFramebuffers();
+  m_lineVboBytes = m_spriteVboBytes = 0;
   m_ready = false;
-}
-
-bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool hdr, bool withDepth) {
-  fb.width = std::max(width, 1);
-  fb.height = std::max(height, 1);
-  glGenTextures(1, &fb.color);
-  glBindTexture(GL_TEXTURE_2D, fb.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, hdr ? GL_RGBA16F : GL_RGBA8, fb.width, fb.height, 0, GL_RGBA,
-               hdr ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenFramebuffers(1, &fb.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fb.color, 0);
-  if (withDepth) {
-    glGenRenderbuffers(1, &fb.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, fb.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, fb.width, fb.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fb.depth);
-  }
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return ok;
-}
-
-void GlRenderer::ReleaseFramebuffers() {
-  for (Framebuffer* fb : {&m_scene, &m_glowA, &m_glowB, &m_glowC, &m_glowD}) {
-    if (fb->fbo) glDeleteFramebuffers(1, &fb->fbo);
-    if (fb->color) glDeleteTextures(1, &fb->color);
-    if (fb->depth) glDeleteRenderbuffers(1, &fb->depth);
-    *fb = Framebuffer{};
-  }
-}
-
-bool GlRenderer::EnsureFramebuffers(int width, int height) {
-  if (m_scene.fbo && m_scene.width == width && m_scene.height == height) return true;
-  ReleaseFramebuffers();
-  // Half floats let additive beams run past 1 so the glow can tell a beam
-  // from a merely bright wall.
-  bool ok = MakeFramebuffer(m_scene, width, height, false, true);
-  ok = ok && MakeFramebuffer(m_glowA, width / 4, height / 4, false, false);
-  ok = ok && MakeFramebuffer(m_glowB, width / 4, height / 4, false, false);
-  ok = ok && MakeFramebuffer(m_glowC, width / 8, height / 8, false, false);
-  ok = ok && MakeFramebuffer(m_glowD, width / 8, height / 8, false, false);
-  if (!ok) {
-    Warn("Render() - The frame buffers cannot be made at " + std::to_string(width) + "x" + std::to_string(height));
-    ReleaseFramebuffers();
-  }
-  return ok;
 }
 
 const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshLibrary& meshes, int id) {
@@ -405,19 +380,10 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
                         unsigned framebuffer, int width, int height) {
   m_drawCalls = 0;
   if (!m_ready || width <= 0 || height <= 0) return;
-  if (!EnsureFramebuffers(width, height)) {
-    // Still show the background rather than a stale picture.
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    return;
-  }
-
   const RenderCamera& cam = list.camera();
   m_viewProj = cam.projection * cam.view;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -428,32 +394,19 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glClearColor(bg.r, bg.g, bg.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-#ifdef Q1_PROFILE
-  static double acc[6] = {}; static int frames = 0;
-  auto T = [] { glFinish(); return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-  double t0 = T();
-  if (cam.valid) {
-    DrawSky(list); double t1 = T(); acc[0] += t1 - t0;
-    DrawMeshes(list, meshes); double t2 = T(); acc[1] += t2 - t1;
-    DrawLines(list); double t3 = T(); acc[2] += t3 - t2;
-    DrawParticles(list, textures); double t4 = T(); acc[3] += t4 - t3; t0 = t4;
-  }
-  Glow(list, framebuffer, width, height);
-  acc[4] += T() - t0;
-  if (++frames % 300 == 0) fprintf(stderr, "PROF sky %.2f mesh %.2f line %.2f part %.2f glow+comp %.2f (draws %d)\n", acc[0]/frames, acc[1]/frames, acc[2]/frames, acc[3]/frames, acc[4]/frames, m_drawCalls);
-#else
+  m_sprites.clear();
+  m_spriteDraws.clear();
+  m_haloCount = 0;
   if (cam.valid) {
     DrawSky(list);
     DrawMeshes(list, meshes);
     DrawLines(list);
-    DrawParticles(list, textures);
+    DrawSprites(list, textures);
   }
-  Glow(list, framebuffer, width, height);
-#endif
-
   glBindVertexArray(0);
   glUseProgram(0);
   glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawSky(const RenderList& list) {
@@ -473,8 +426,8 @@ void GlRenderer::DrawSky(const RenderList& list) {
   const Vector3& p = list.camera().position;
   glUniform3f(m_sky.loc[kSkyCameraPos], p.x, p.y, p.z);
   glUniform3f(m_sky.loc[kSkyTint], tint.r, tint.g, tint.b);
-  glBindVertexArray(m_emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(m_skyVao);
+  glDrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++m_drawCalls;
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -536,6 +489,7 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     }
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_drawCalls;
+    AddHalo(list, d.model, Color(e.r * c.a, e.g * c.a, e.b * c.a, 1.f));
   };
 
   for (uint32_t i : m_opaque) draw(i, false);
@@ -549,9 +503,28 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
   glDisable(GL_CULL_FACE);
 }
 
+void GlRenderer::AddHalo(const RenderList& list, const Matrix4& model, const Color& emissive) {
+  const float glow = list.lighting().glowIntensity;
+  const float strength = std::max(emissive.r, std::max(emissive.g, emissive.b));
+  if (glow <= 0.f || strength < 0.02f) return;
+  // The built-in meshes fit a unit box, so half the largest axis is about
+  // the body's radius.
+  const float radius =
+      0.5f * std::max(glm::length(Vector3(model[0])), std::max(glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))));
+  const Vector3 center(model[3]);
+  const Vector3 toCamera = list.camera().position - center;
+  const float distance = glm::length(toCamera);
+  if (distance < 1e-4f) return;
+  // Set in front of the body so the body itself does not hide its glow.
+  const Vector3 at = center + toCamera * (std::min(radius, distance * 0.5f) / distance);
+  const float k = 0.45f * glow;
+  m_sprites.push_back({Vector4(at, radius * 4.4f), Vector4(emissive.r * k, emissive.g * k, emissive.b * k, 1.f), Vector2(0.f)});
+  ++m_haloCount;
+}
+
 void GlRenderer::BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& camPos) {
-  // A beam's ribbon is three times its width: the core, then the halo.
-  const float widthScale = LookOf(d.material) == Look::Beam ? 1.5f : 0.5f;
+  // A beam's ribbon is seven times its width: the core, then its glow.
+  const float widthScale = LookOf(d.material) == Look::Beam ? 3.5f : 0.5f;
   float total = 0.f;
   for (uint32_t i = 1; i < d.pointCount; ++i)
     total += glm::length(points[d.firstPoint + i] - points[d.firstPoint + i - 1]);
@@ -587,7 +560,7 @@ void GlRenderer::DrawLines(const RenderList& list) {
   const auto& points = list.linePoints();
   const Vector3 camPos = list.camera().position;
 
-  // Build every ribbon into one buffer; each line keeps its range.
+  // Every ribbon goes into one buffer; each line keeps its range.
   m_lineVertices.clear();
   m_lineCounts.clear();
   for (const LineDraw& d : lines) {
@@ -607,6 +580,7 @@ void GlRenderer::DrawLines(const RenderList& list) {
 
   glUseProgram(m_line.id);
   glUniformMatrix4fv(m_line.loc[kLineViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
+  glUniform1f(m_line.loc[kLineGlow], list.lighting().glowIntensity);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   const Properties& id = Ids();
@@ -659,127 +633,64 @@ void GlRenderer::DrawLines(const RenderList& list) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::DrawParticles(const RenderList& list, const TextureLibrary& textures) {
-  const auto& draws = list.particleDraws();
-  if (draws.empty()) return;
-  const auto& particles = list.particles();
-  m_particleVertices.clear();
-  for (const ParticleInstance& p : particles)
-    m_particleVertices.push_back({Vector4(p.position, p.size), p.color.ToVector(), Vector2(p.life, p.seed)});
+void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textures) {
+  // Halos (added while drawing meshes) are one untextured draw without a
+  // hot core; each emitter is one draw of its range.
+  if (m_haloCount > 0) m_spriteDraws.push_back({0, m_haloCount, 0, Color::White(), 0.f});
+  for (const ParticleDraw& d : list.particleDraws()) {
+    const auto first = static_cast<uint32_t>(m_sprites.size());
+    for (uint32_t i = 0; i < d.count; ++i) {
+      const ParticleInstance& p = list.particles()[d.first + i];
+      m_sprites.push_back({Vector4(p.position, p.size), p.color.ToVector(), Vector2(p.life, p.seed)});
+    }
+    const unsigned tex = d.texture ? TextureFor(textures, d.texture.id) : 0;
+    m_spriteDraws.push_back({first, d.count, tex, SurfaceColor(d.material), 0.7f});
+  }
+  if (m_spriteDraws.empty()) return;
 
-  glBindVertexArray(m_particleVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
-  const size_t bytes = m_particleVertices.size() * sizeof(ParticleVertex);
-  if (bytes > m_particleVboBytes) m_particleVboBytes = std::max(bytes, m_particleVboBytes * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particleVboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_particleVertices.data());
+  glBindVertexArray(m_spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
+  const size_t bytes = m_sprites.size() * sizeof(SpriteVertex);
+  if (bytes > m_spriteVboBytes) m_spriteVboBytes = std::max(bytes, m_spriteVboBytes * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteVboBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_sprites.data());
 
   // The camera's right and up in world space are the view matrix's rows.
   const Matrix4& view = list.camera().view;
   const Vector3 right(view[0][0], view[1][0], view[2][0]);
   const Vector3 up(view[0][1], view[1][1], view[2][1]);
-  glUseProgram(m_particle.id);
-  glUniformMatrix4fv(m_particle.loc[kPartViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
-  glUniform3f(m_particle.loc[kPartRight], right.x, right.y, right.z);
-  glUniform3f(m_particle.loc[kPartUp], up.x, up.y, up.z);
-  glUniform1i(m_particle.loc[kPartTexture], 0);
+  glUseProgram(m_sprite.id);
+  glUniformMatrix4fv(m_sprite.loc[kSpriteViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
+  glUniform3f(m_sprite.loc[kSpriteRight], right.x, right.y, right.z);
+  glUniform3f(m_sprite.loc[kSpriteUp], up.x, up.y, up.z);
+  glUniform1i(m_sprite.loc[kSpriteTexture], 0);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  for (const ParticleDraw& d : draws) {
-    const unsigned tex = d.texture ? TextureFor(textures, d.texture.id) : 0;
-    const Color tint = SurfaceColor(d.material);
-    if (tex)
+  for (const SpriteDraw& d : m_spriteDraws) {
+    if (d.count == 0) continue;
+    if (d.texture)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     else
       glBlendFunc(GL_ONE, GL_ONE);
-    UseTexture(0, tex);
-    glUniform1i(m_particle.loc[kPartTextured], tex ? 1 : 0);
-    glUniform4f(m_particle.loc[kPartTint], tint.r, tint.g, tint.b, tint.a);
-    // GL 3.3 has no base instance: point the per-particle attributes at
-    // this emitter's range instead.
-    const size_t base = static_cast<size_t>(d.first) * sizeof(ParticleVertex);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                          reinterpret_cast<void*>(base + offsetof(ParticleVertex, positionSize)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                          reinterpret_cast<void*>(base + offsetof(ParticleVertex, color)));
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                          reinterpret_cast<void*>(base + offsetof(ParticleVertex, lifeSeed)));
+    UseTexture(0, d.texture);
+    glUniform1i(m_sprite.loc[kSpriteTextured], d.texture ? 1 : 0);
+    glUniform4f(m_sprite.loc[kSpriteTint], d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+    glUniform1f(m_sprite.loc[kSpriteCore], d.core);
+    // GL 3.3 has no base instance: point the per-sprite attributes at this
+    // draw's range instead.
+    const size_t base = static_cast<size_t>(d.first) * sizeof(SpriteVertex);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(base + offsetof(SpriteVertex, positionSize)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(base + offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(base + offsetof(SpriteVertex, lifeSeed)));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(d.count));
     ++m_drawCalls;
   }
   UseTexture(0, 0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-}
-
-void GlRenderer::Glow(const RenderList& list, unsigned framebuffer, int width, int height) {
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glBindVertexArray(m_emptyVao);
-  const float intensity = list.camera().valid ? list.lighting().glowIntensity : 0.f;
-
-  if (intensity > 0.f) {
-    const auto pass = [&](const Framebuffer& into) {
-      glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
-      glViewport(0, 0, into.width, into.height);
-#ifdef Q1_PROFILE
-      glFinish(); auto a = std::chrono::steady_clock::now();
-#endif
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-#ifdef Q1_PROFILE
-      glFinish(); static double sum[8] = {}; static int n = 0; sum[m_drawCalls % 8] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
-      if (++n % 1500 == 0) fprintf(stderr, "PASS %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", sum[0]/300, sum[1]/300, sum[2]/300, sum[3]/300, sum[4]/300, sum[5]/300, sum[6]/300, sum[7]/300);
-#endif
-      ++m_drawCalls;
-    };
-    glUseProgram(m_bright.id);
-    glUniform1i(m_bright.loc[kBrightSource], 0);
-    glUniform2f(m_bright.loc[kBrightTexel], 1.f / static_cast<float>(m_scene.width),
-                1.f / static_cast<float>(m_scene.height));
-    glUniform1f(m_bright.loc[kBrightThreshold], list.lighting().glowThreshold);
-    UseTexture(0, m_scene.color);
-    pass(m_glowA);
-
-    glUseProgram(m_blur.id);
-    glUniform1i(m_blur.loc[kBlurSource], 0);
-    const auto blur = [&](const Framebuffer& from, const Framebuffer& into, bool horizontal) {
-      UseTexture(0, from.color);
-      glUniform2f(m_blur.loc[kBlurStep], horizontal ? 1.f / static_cast<float>(from.width) : 0.f,
-                  horizontal ? 0.f : 1.f / static_cast<float>(from.height));
-      pass(into);
-    };
-    blur(m_glowA, m_glowB, true);
-    blur(m_glowB, m_glowA, false);
-    // A wider, softer halo from the eighth-size copy.
-    blur(m_glowA, m_glowC, true);
-    blur(m_glowC, m_glowD, false);
-  }
-
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, width, height);
-#ifdef Q1_PROFILE
-  { glFinish(); auto a = std::chrono::steady_clock::now(); glClearColor(0,0,0,1); glClear(GL_COLOR_BUFFER_BIT); glFinish(); static double s = 0; static int n = 0; s += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count(); if (++n % 300 == 0) fprintf(stderr, "CLEAR0 %.2f\n", s / n); }
-#endif
-  glUseProgram(m_composite.id);
-  glUniform1i(m_composite.loc[kCompScene], 0);
-  glUniform1i(m_composite.loc[kCompGlowNear], 1);
-  glUniform1i(m_composite.loc[kCompGlowWide], 2);
-  glUniform1f(m_composite.loc[kCompIntensity], intensity);
-  UseTexture(0, m_scene.color);
-  UseTexture(1, m_glowA.color);
-  UseTexture(2, m_glowD.color);
-#ifdef Q1_PROFILE
-  { glFinish(); auto a = std::chrono::steady_clock::now(); glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo); glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer); glBlitFramebuffer(0,0,width,height,0,0,width,height,GL_COLOR_BUFFER_BIT,GL_NEAREST); glFinish(); static double s = 0; static int n = 0; s += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count(); if (++n % 300 == 0) fprintf(stderr, "COMP %.2f\n", s / n); }
-#else
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-#endif
-  ++m_drawCalls;
-  UseTexture(2, 0);
-  UseTexture(1, 0);
-  UseTexture(0, 0);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
 }
 
 }  // namespace engine::gl

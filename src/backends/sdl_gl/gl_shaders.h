@@ -78,12 +78,14 @@ out vec4 oColor;
 void main() {
   float across = abs(vUv.y);
   if (uMode == 1) {
-    // The ribbon is five times the line's width: a solid core of that
-    // width, a bright inner halo, and a wide soft glow scaled by uGlow.
-    float core = 1.0 - smoothstep(0.1, 0.2, across);
-    float inner = pow(max(1.0 - across * 2.2, 0.0), 2.0);
-    float outer = exp(-across * across * 7.0) * (1.0 - across) * uGlow;
-    vec3 c = uColor.rgb * (core * 0.9 + inner * 0.8 + outer * 0.5) + uCore * core * 1.1;
+    // The ribbon is seven times the line's width. d counts half-widths
+    // from the middle: a solid core out to 1, a tight halo falling off
+    // after it, and a wide soft glow scaled by uGlow.
+    float d = across * 7.0;
+    float core = 1.0 - smoothstep(0.8, 1.2, d);
+    float inner = exp(-max(d - 1.0, 0.0) * 1.3);
+    float outer = exp(-across * across * 5.0) * (1.0 - smoothstep(0.75, 1.0, across)) * uGlow;
+    vec3 c = uColor.rgb * (core * 0.6 + inner * 0.7 + outer * 0.45) + uCore * core * 1.1;
     oColor = vec4(c * uColor.a, 1.0);
   } else if (uMode == 2) {
     // Chevrons pointing along the line, marching with the scroll.

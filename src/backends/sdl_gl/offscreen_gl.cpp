@@ -42,7 +42,6 @@ bool OffscreenContext::Create(std::string& why) {
     }
   }
   m_display = display;
-  m_terminate = true;
   if (!eglBindAPI(EGL_OPENGL_API)) {
     why = "EGL offers no desktop OpenGL";
     Destroy();
@@ -86,11 +85,12 @@ void OffscreenContext::Destroy() {
   if (m_display) {
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (m_context) eglDestroyContext(m_display, m_context);
-    if (m_terminate) eglTerminate(m_display);
+    // The display is left initialised: terminating it unloads the driver,
+    // whose remaining allocations then read as leaks to leak checkers, and
+    // the next context made in this process can use it again.
   }
   m_context = nullptr;
   m_display = nullptr;
-  m_terminate = false;
 }
 
 std::string OffscreenContext::renderer() const {

@@ -28,7 +28,6 @@ class OffscreenContext {
  private:
   void* m_display = nullptr;  // EGLDisplay
   void* m_context = nullptr;  // EGLContext
-  bool m_terminate = false;
 };
 
 }  // namespace engine::gl

@@ -133,7 +133,6 @@ void RenderList::Collect(Engine& engine) {
   m_lighting.lightColor = settings.lightColor;
   m_lighting.ambient = settings.ambientLight;
   m_lighting.glowIntensity = settings.glowIntensity;
-  m_lighting.glowThreshold = settings.glowThreshold;
 
   if (const Camera* cam = FindMainCamera(engine)) {
     m_camera.valid = true;

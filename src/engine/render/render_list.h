@@ -35,7 +35,6 @@ struct RenderLighting {
   Color lightColor = Color::White();
   Color ambient{0.3f, 0.3f, 0.3f, 1.f};
   float glowIntensity = 0.f;
-  float glowThreshold = 1.f;
 };
 
 struct MeshDraw {

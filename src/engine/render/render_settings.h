@@ -20,10 +20,9 @@ class RenderSettings : public Subsystem {
   Vector3 lightDirection{0.35f, -0.8f, 0.45f};
   Color lightColor{1.f, 0.97f, 0.92f, 1.f};
   Color ambientLight{0.32f, 0.34f, 0.4f, 1.f};
-  // Bright parts of the picture bleed light around them; 0 turns it off.
-  float glowIntensity = 0.9f;
-  // Brightness (0..1 and above) from which a pixel starts to glow.
-  float glowThreshold = 0.95f;
+  // How strongly beams and emissive bodies shed light around them; 0
+  // turns the glow off.
+  float glowIntensity = 1.f;
 
   // The settings of the current engine; null without one.
   static RenderSettings* Current() {

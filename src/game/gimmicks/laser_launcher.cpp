@@ -236,15 +236,16 @@ void LaserLauncher::LaserRayHit(const engine::Vector3& origin, const engine::Vec
   segTransform.SetRotation(engine::Math::LookRotation(dir));
 
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(origin, dir, hit, m_maxLength)) {
+  if (!CastSegment(origin, dir, hit)) {
     seg->SetMaxLength(m_maxLength);
     SetActiveIfChanged(spark, false);
   } else if (hit.collider) {
     const float dist = glm::distance(origin, hit.point);
     seg->SetMaxLength(dist);
     if (seg->Length() >= dist) {
-      if (ObjectBase* target = hit.collider->gameObject()->GetComponentInParent<ObjectBase>()) target->OnHitLaser(this);
-      const bool reflect = IsRayHitReflector(hit.collider, dir);
+      if (ObjectBase* target = HitObject(hit)) target->OnHitLaser(this);
+      engine::Vector3 reflected(0.f);
+      const bool reflect = ReflectAt(hit, dir, reflected);
       if (spark) {
         SetActiveIfChanged(spark, true);
         engine::Transform& sparkTransform = spark->transform();
@@ -252,9 +253,6 @@ void LaserLauncher::LaserRayHit(const engine::Vector3& origin, const engine::Vec
         sparkTransform.SetPosition(hit.point + hit.normal * m_laserHitSparkOffsetLength);
       }
       if (reflect) {
-        // Mirror reflection about the struck surface; renormalised so that
-        // rounding does not build up along a long chain.
-        const engine::Vector3 reflected = glm::normalize(dir - 2.f * glm::dot(dir, hit.normal) * hit.normal);
         ++m_laserIndex;
         LaserRayHit(hit.point, reflected);
         return;
@@ -264,6 +262,53 @@ void LaserLauncher::LaserRayHit(const engine::Vector3& origin, const engine::Vec
     }
   }
   DeactivateSparksFrom(index + 1);
+}
+
+void LaserLauncher::TraceSteadyState(std::vector<SteadySegment>& out) const {
+  out.clear();
+  const engine::Transform* launchPoint = m_launchPointTransform.Get();
+  if (!m_isLaunchedLaser || !launchPoint) return;
+  engine::Vector3 origin = launchPoint->position();
+  engine::Vector3 dir = launchPoint->forward();
+  // The chain is as long as the per-frame trace can make it: one segment
+  // per live entry of m_lasers, up to the first missing one.
+  for (const engine::Ref<Laser>& ref : m_lasers) {
+    if (!ref.Get()) return;
+    SteadySegment seg;
+    seg.origin = origin;
+    engine::RaycastHit hit;
+    if (!CastSegment(origin, dir, hit) || !hit.collider) {
+      seg.end = origin + dir * m_maxLength;
+      out.push_back(seg);
+      return;
+    }
+    seg.end = hit.point;
+    seg.hitObject = HitObject(hit);
+    engine::Vector3 reflected(0.f);
+    seg.reflected = ReflectAt(hit, dir, reflected);
+    out.push_back(seg);
+    if (!seg.reflected) return;
+    origin = hit.point;
+    dir = reflected;
+  }
+}
+
+bool LaserLauncher::CastSegment(const engine::Vector3& origin, const engine::Vector3& dir,
+                                engine::RaycastHit& hit) const {
+  return engine::Physics::Raycast(origin, dir, hit, m_maxLength);
+}
+
+ObjectBase* LaserLauncher::HitObject(const engine::RaycastHit& hit) {
+  return hit.collider ? hit.collider->gameObject()->GetComponentInParent<ObjectBase>() : nullptr;
+}
+
+bool LaserLauncher::ReflectAt(const engine::RaycastHit& hit, const engine::Vector3& dir,
+                              engine::Vector3& reflected) const {
+  if (!IsRayHitReflector(hit.collider, dir)) return false;
+  // Mirror reflection about the struck surface; renormalised so that
+  // rounding does not build up along a long chain.
+  reflected = glm::normalize(dir - 2.f * glm::dot(dir, hit.normal) * hit.normal);
+  return true;
 }
 
 bool LaserLauncher::IsRayHitReflector(const engine::Collider* collider, const engine::Vector3& rayForward) const {

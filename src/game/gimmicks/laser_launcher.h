@@ -21,6 +21,7 @@
 #include "game/play/object_base.h"
 
 namespace engine {
+struct RaycastHit;
 class Collider;
 class Material;
 class Transform;
@@ -83,6 +84,26 @@ class LaserLauncher : public ObjectBase {
   void LaserRayHit(const engine::Vector3& origin, const engine::Vector3& dir);
   bool IsRayHitReflector(const engine::Collider* collider, const engine::Vector3& rayForward) const;
 
+  // One segment of the beam as it stands once every segment has grown to
+  // the surface it hits.
+  struct SteadySegment {
+    engine::Vector3 origin{0.f};
+    // The hit point, or the end of the launcher's maximum length on a miss.
+    engine::Vector3 end{0.f};
+    // The object the per-frame trace would tell of the hit; null on a miss
+    // or when the collider belongs to no object.
+    ObjectBase* hitObject = nullptr;
+    // The next segment starts at `end`.
+    bool reflected = false;
+  };
+  // Traces the whole chain at once, as the per-frame trace finds it when
+  // nothing moves: the same ray cast per segment, reflection rule and
+  // segment limit, but no segment grows, no spark shows and nothing is told
+  // of a hit. For tools that judge a stage without running frames. `out`
+  // is cleared and filled in chain order; it stays empty while the beam is
+  // switched off.
+  void TraceSteadyState(std::vector<SteadySegment>& out) const;
+
  protected:
   void OnAwake() override;
   void OnUpdate() override;
@@ -93,6 +114,12 @@ class LaserLauncher : public ObjectBase {
   void ChangeState(E_STATE state);
   // Hides every spark from `first` to the end of the list.
   void DeactivateSparksFrom(size_t first);
+  // The per-segment step both traces share: the ray of one segment, ...
+  bool CastSegment(const engine::Vector3& origin, const engine::Vector3& dir, engine::RaycastHit& hit) const;
+  // ... the object told of its hit, ...
+  static ObjectBase* HitObject(const engine::RaycastHit& hit);
+  // ... and whether the surface turns the beam, with the new direction.
+  bool ReflectAt(const engine::RaycastHit& hit, const engine::Vector3& dir, engine::Vector3& reflected) const;
 
   Laser::LASER_TYPE m_laserType = Laser::BLUE;
   engine::Ref<engine::GameObject> m_laserTemplate;

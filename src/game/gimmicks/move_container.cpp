@@ -153,12 +153,9 @@ void MoveContainer::OnTapEnter() {
   // child driven and chains the next move.
   m_isTapped = true;
   ObjectBase* child = m_childGimmick.Get();
-  const int pointCount = static_cast<int>(m_movePosints.size());
-  if (m_isUpdateMove || !child || pointCount < 2) return;
-
-  const int next = (m_movePointIndex + 1) % pointCount;
+  const int next = NextMovePointIndex();
+  if (next < 0) return;
   engine::Transform* target = MovePoint(next);
-  if (!target) return;  // a point of the template has gone
   m_movePointIndex = next;
   m_isUpdateMove = true;
   m_moveTimer = 0.f;
@@ -168,6 +165,22 @@ void MoveContainer::OnTapEnter() {
   m_isLineReverseDone = false;
   child->OnStartDriveContainer();
   SoundManager::PlaySE(m_driveSE, &transform(), false, 0.f, 1.f);
+}
+
+int MoveContainer::NextMovePointIndex() const {
+  const int pointCount = static_cast<int>(m_movePosints.size());
+  if (m_isUpdateMove || !m_childGimmick.Get() || pointCount < 2) return -1;
+  const int next = (m_movePointIndex + 1) % pointCount;
+  // A point of the template that has gone stops the carrier there.
+  return MovePoint(next) ? next : -1;
+}
+
+bool MoveContainer::JumpToNextStep() {
+  const int next = NextMovePointIndex();
+  if (next < 0) return false;
+  m_movePointIndex = next;
+  m_childGimmick.Get()->transform().SetPosition(MovePoint(next)->position());
+  return true;
 }
 
 void MoveContainer::UpdateMove() {

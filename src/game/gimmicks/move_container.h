@@ -50,6 +50,13 @@ class MoveContainer : public ObjectBase {
   void SetupShineCircleParticle(bool enabled) override;
   bool IsDriving() override { return m_isUpdateMove; }
 
+  // Puts the child at once where its next move would end (the next move
+  // point, as a tap followed by a whole move would), without frames and
+  // without driving the child; for tools that search the carrier's states.
+  // Answers false, changing nothing, where a tap would not move it (a move
+  // under way, no child, fewer than two points).
+  bool JumpToNextStep();
+
   // World position of point `index`; zero when there is no such point.
   engine::Vector3 GetMovePoint(int index) const;
   // The line renderer's own material, or null.
@@ -70,6 +77,9 @@ class MoveContainer : public ObjectBase {
   void SetLineScrollSpeed(float dis);
   void SetLineReverse(bool isReverse);
   void UpdateMove();
+  // The index of the point a tap now sends the child to; -1 when a tap
+  // would not move it.
+  int NextMovePointIndex() const;
   // The point at `index` when the list holds a live one there.
   engine::Transform* MovePoint(int index) const;
 

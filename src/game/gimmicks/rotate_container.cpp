@@ -66,9 +66,30 @@ void RotateContainer::SetupRotateParam(bool isClockwise) {
   m_isUpdateRotate = true;
   m_timer = 0.f;
   const ObjectBase* child = m_childGimmick.Get();
+  m_originRotateDegY = child ? child->transform().localEulerAngles().y : 0.f;
+  m_targetRotateDegY = StepTargetYaw(isClockwise);
+}
+
+float RotateContainer::StepTargetYaw(bool isClockwise) const {
+  const ObjectBase* child = m_childGimmick.Get();
   const float a = child ? child->transform().localEulerAngles().y : 0.f;
-  m_originRotateDegY = a;
-  m_targetRotateDegY = isClockwise ? a - m_rotateDegY : a + m_rotateDegY;
+  return isClockwise ? a - m_rotateDegY : a + m_rotateDegY;
+}
+
+void RotateContainer::SetChildYaw(float yaw) {
+  ObjectBase* child = m_childGimmick.Get();
+  if (!child) return;
+  // Rewriting only the yaw turns the child about the carrier's vertical
+  // axis, whatever its pitch and roll (z, then x, then y).
+  engine::Transform& t = child->transform();
+  const engine::Vector3 e = t.localEulerAngles();
+  t.SetLocalEulerAngles({e.x, yaw, e.z});
+}
+
+bool RotateContainer::JumpToNextStep() {
+  if (m_isUpdateRotate || !m_childGimmick.Get()) return false;
+  SetChildYaw(StepTargetYaw(false));
+  return true;
 }
 
 void RotateContainer::UpdateRotate() {
@@ -92,13 +113,7 @@ void RotateContainer::UpdateRotate() {
   const float yaw = m_rotateTime > 0.f
                         ? Utillity::Easing::QuadOut(m_timer, m_rotateTime, m_originRotateDegY, m_targetRotateDegY)
                         : m_targetRotateDegY;
-  if (child) {
-    // Rewriting only the yaw turns the child about the carrier's vertical
-    // axis, whatever its pitch and roll (z, then x, then y).
-    engine::Transform& t = child->transform();
-    const engine::Vector3 e = t.localEulerAngles();
-    t.SetLocalEulerAngles({e.x, yaw, e.z});
-  }
+  SetChildYaw(yaw);
   m_isTapped = false;
 }
 

@@ -39,6 +39,13 @@ class RotateContainer : public ObjectBase {
   void SetupShineCircleParticle(bool enabled) override;
   bool IsDriving() override { return m_isUpdateRotate; }
 
+  // Turns the child at once to where its next turn would end (the same 90
+  // degrees about the same axis), without frames and without driving the
+  // child; for tools that search the carrier's states. Answers false,
+  // changing nothing, where a tap would not turn it (a turn under way, no
+  // child).
+  bool JumpToNextStep();
+
   ObjectBase* ChildGimmick() const { return m_childGimmick.Get(); }
   float rotateTime() const { return m_rotateTime; }
 
@@ -50,6 +57,9 @@ class RotateContainer : public ObjectBase {
   void OnDriveRotate();
   void SetupRotateParam(bool isClockwise);
   void UpdateRotate();
+  // The child's local yaw at the end of a turn started now.
+  float StepTargetYaw(bool isClockwise) const;
+  void SetChildYaw(float yaw);
 
   // Fields in declaration order.
   float m_rotateTime = 0.5f;

@@ -155,9 +155,29 @@ void RotateTableContainer::SetupRotateParam(bool isClockwise) {
   m_isUpdateRotate = true;
   m_timer = 0.f;
   const engine::Transform* root = m_childGimmickRoot.Get();
+  m_originRotateDegY = root ? root->localEulerAngles().y : 0.f;
+  m_targetRotateDegY = StepTargetYaw(isClockwise);
+}
+
+float RotateTableContainer::StepTargetYaw(bool isClockwise) const {
+  const engine::Transform* root = m_childGimmickRoot.Get();
   const float a = root ? root->localEulerAngles().y : 0.f;
-  m_originRotateDegY = a;
-  m_targetRotateDegY = isClockwise ? a - m_rotateDegY : a + m_rotateDegY;
+  return isClockwise ? a - m_rotateDegY : a + m_rotateDegY;
+}
+
+void RotateTableContainer::SetRootYaw(float yaw) {
+  engine::Transform* root = m_childGimmickRoot.Get();
+  const engine::Vector3 e = root ? root->localEulerAngles() : engine::Vector3(0.f);
+  const engine::Vector3 angles{e.x, yaw, e.z};
+  if (root) root->SetLocalEulerAngles(angles);
+  for (engine::Transform* part : {m_faceTransform.Get(), m_vertexTransform.Get(), m_edgeTransform.Get()})
+    if (part) part->SetLocalEulerAngles(angles);
+}
+
+bool RotateTableContainer::JumpToNextStep() {
+  if (m_isUpdateRotate) return false;
+  SetRootYaw(StepTargetYaw(false));
+  return true;
 }
 
 void RotateTableContainer::UpdateRotate() {
@@ -182,12 +202,7 @@ void RotateTableContainer::UpdateRotate() {
   const float yaw = m_rotateTime > 0.f
                         ? Utillity::Easing::QuadOut(m_timer, m_rotateTime, m_originRotateDegY, m_targetRotateDegY)
                         : m_targetRotateDegY;
-  engine::Transform* root = m_childGimmickRoot.Get();
-  const engine::Vector3 e = root ? root->localEulerAngles() : engine::Vector3(0.f);
-  const engine::Vector3 angles{e.x, yaw, e.z};
-  if (root) root->SetLocalEulerAngles(angles);
-  for (engine::Transform* part : {m_faceTransform.Get(), m_vertexTransform.Get(), m_edgeTransform.Get()})
-    if (part) part->SetLocalEulerAngles(angles);
+  SetRootYaw(yaw);
   m_isTapped = false;
 }
 

@@ -63,6 +63,12 @@ class RotateTableContainer : public ObjectBase {
   // The table-local place of a side; the centre for _NONE or an unknown side.
   static engine::Vector3 GetOffsetPosition(PlacementRotateTableContainer::POSITION_DIR dir);
 
+  // Turns the root and the three pieces at once to where the next turn
+  // would end (the same 90 degrees about the same axis), without frames and
+  // without driving the children; for tools that search the table's
+  // states. Answers false, changing nothing, while a turn is under way.
+  bool JumpToNextStep();
+
   float rotateTime() const { return m_rotateTime; }
 
  protected:
@@ -77,6 +83,10 @@ class RotateTableContainer : public ObjectBase {
   void OnDriveRotate();
   void SetupRotateParam(bool isClockwise);
   void UpdateRotate();
+  // The root's local yaw at the end of a turn started now.
+  float StepTargetYaw(bool isClockwise) const;
+  // Sets the yaw of the root and the three pieces, keeping the root's tilt.
+  void SetRootYaw(float yaw);
 
   // Fields in declaration order.
   std::vector<engine::Ref<ObjectBase>> m_childGimmicks;

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/hud/focus_count_ui_controller.h"
 #include "game/play/object_base.h"
 #include "game/play/player_controller.h"
 #include "game/play/stage_manager.h"
@@ -17,6 +19,11 @@ void GameManager::SetClearText(engine::ui::Text* text) {
 }
 void GameManager::SetPlayerController(PlayerController* controller) { m_playerController = controller; }
 void GameManager::SetStageManager(StageManager* stageMgr) { m_stageMgrRef = stageMgr; }
+void GameManager::SetFocusCountUIController(FocusCountUIController* controller) {
+  m_focusCountUIController = controller;
+}
+void GameManager::SetCanvasRectTransform(engine::ui::RectTransform* canvas) { m_canvasRectTransform = canvas; }
+engine::ui::RectTransform* GameManager::CanvasRectTransform() const { return m_canvasRectTransform.Get(); }
 
 void GameManager::Start() { SetHeaderUIActive(true); }
 
@@ -104,22 +111,35 @@ engine::GameObject* GameManager::GetLaserHitSparkTemplate(LaserTypes::LASER_TYPE
   return TemplateAt(m_objectTable->LaserHitSparkTemplates, type, "GetLaserHitSparkTemplate");
 }
 
-// The target-counter icons join the scene with the HUD; until a controller
-// is set these warn as the scene would without one.
+// Target-counter icons. Creating one without a controller logs under the
+// colouring operation's name, as the game has always done.
 void GameManager::CreateFocusIcon() {
+  if (auto* ui = m_focusCountUIController.Get()) {
+    ui->CreateFocusIcon();
+    return;
+  }
   DebugLog::WarningLog("Warning - GameManager::SetFocusIconColor() - FocusCountUIController is null...");
 }
 
-int GameManager::SetFocusIconColor(LaserTypes::LASER_TYPE, int) {
+int GameManager::SetFocusIconColor(LaserTypes::LASER_TYPE type, int index) {
+  if (auto* ui = m_focusCountUIController.Get()) return ui->SetIconColor(type, index);
   DebugLog::WarningLog("Warning - GameManager::SetFocusIconColor() - FocusCountUIController is null...");
   return -1;
 }
 
-void GameManager::RequestFocusIconScaling(int) {
+void GameManager::RequestFocusIconScaling(int index) {
+  if (auto* ui = m_focusCountUIController.Get()) {
+    ui->RequestScaling(index);
+    return;
+  }
   DebugLog::WarningLog("Warning - GameManager::RequestFocusIconScaling() - FocusCountUIController is null...");
 }
 
-void GameManager::SetFocusIconInactive(int) {
+void GameManager::SetFocusIconInactive(int index) {
+  if (auto* ui = m_focusCountUIController.Get()) {
+    ui->SetInactiveIcon(index);
+    return;
+  }
   DebugLog::WarningLog("Warning - GameManager::SetFocusIconInactive() - FocusCountUIController is null...");
 }
 

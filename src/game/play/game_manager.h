@@ -15,11 +15,13 @@
 #include "game/stage/object_table.h"
 
 namespace engine::ui {
+class RectTransform;
 class Text;
 }
 
 namespace Veltrane {
 
+class FocusCountUIController;
 class PlayerController;
 class StageManager;
 
@@ -51,6 +53,8 @@ class GameManager : public engine::Behaviour {
   engine::Transform* GetObjectTransform(OBJECT_KIND kind);
 
   LaserTypes::LASER_TYPE CompleteTextImageColor() const { return m_completeTextImageColor; }
+  // The game UI canvas's rectangle, for markers placed over objects.
+  engine::ui::RectTransform* CanvasRectTransform() const;
   STATE state() const { return m_state; }
   int focusCountMax() const { return m_focusCountMax; }
   int focusHitCount() const { return m_focusHitCount; }
@@ -59,8 +63,10 @@ class GameManager : public engine::Behaviour {
   void SetObjectTable(std::shared_ptr<ObjectTable> table) { m_objectTable = std::move(table); }
   void SetClearText(engine::ui::Text* text);
   void SetPlayerController(PlayerController* controller);
+  void SetFocusCountUIController(FocusCountUIController* controller);
   void SetHeaderUI(engine::GameObject* header) { m_headerUI = header; }
   void SetStageManager(StageManager* stageMgr);
+  void SetCanvasRectTransform(engine::ui::RectTransform* canvas);
 
  protected:
   void Start() override;
@@ -77,10 +83,12 @@ class GameManager : public engine::Behaviour {
   std::shared_ptr<ObjectTable> m_objectTable;
   engine::Ref<engine::ui::Text> m_clearText;
   engine::Ref<PlayerController> m_playerController;
+  engine::Ref<FocusCountUIController> m_focusCountUIController;
   STATE m_state = _IDLE;
   engine::Ref<engine::GameObject> m_headerUI;
   engine::Ref<StageManager> m_stageMgrRef;
   LaserTypes::LASER_TYPE m_completeTextImageColor = LaserTypes::RED;
+  engine::Ref<engine::ui::RectTransform> m_canvasRectTransform;
   // What the counter text shows now, so it is rebuilt only on a change.
   int m_shownHitCount = -1;
   int m_shownCountMax = -1;

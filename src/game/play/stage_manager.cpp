@@ -279,30 +279,21 @@ void StageManager::HandOver(std::shared_ptr<StageData> data, int level, int stag
   if (sm) sm->SetStageInfo(std::move(data), level, stage);
 }
 
-// The callbacks carry the values to hand over: this manager is gone by the
+// The callback carries the values to hand over: this manager is gone by the
 // time the new scene has loaded.
-void StageManager::Reload() {
+void StageManager::HandOverOnNextLoad(std::shared_ptr<StageData> data, int level, int stage) {
   engine::Engine* e = gameObject() ? gameObject()->engine() : nullptr;
   if (!e) return;
   auto& sm = e->sceneManager();
   auto id = std::make_shared<int>(0);
-  *id = sm.AddSceneLoaded([&sm, id, data = m_stageData, level = m_levelIndex, stage = m_stageIndex](
-                              const std::string&) {
+  *id = sm.AddSceneLoaded([&sm, id, data = std::move(data), level, stage](const std::string&) {
     HandOver(data, level, stage);
     sm.RemoveSceneLoaded(*id);
   });
 }
 
-void StageManager::NextStage() {
-  engine::Engine* e = gameObject() ? gameObject()->engine() : nullptr;
-  if (!e) return;
-  auto& sm = e->sceneManager();
-  auto id = std::make_shared<int>(0);
-  *id = sm.AddSceneLoaded([&sm, id, data = m_nextStageData, level = m_nextLevelIndex, stage = m_nextStageIndex](
-                              const std::string&) {
-    HandOver(data, level, stage);
-    sm.RemoveSceneLoaded(*id);
-  });
-}
+void StageManager::Reload() { HandOverOnNextLoad(m_stageData, m_levelIndex, m_stageIndex); }
+
+void StageManager::NextStage() { HandOverOnNextLoad(m_nextStageData, m_nextLevelIndex, m_nextStageIndex); }
 
 }  // namespace Veltrane

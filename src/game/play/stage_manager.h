@@ -77,6 +77,7 @@ class StageManager : public engine::Behaviour {
   // Creates one placed object; none when its template or behaviour is missing.
   ObjectBase* CreatePlaced(OBJECT_KIND kind, const PlacementData& record);
   static void HandOver(std::shared_ptr<StageData> data, int level, int stage);
+  void HandOverOnNextLoad(std::shared_ptr<StageData> data, int level, int stage);
 
   std::shared_ptr<StageTable> m_stageTable;
   std::vector<engine::Ref<ObjectBase>> m_objects;

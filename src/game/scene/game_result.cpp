@@ -1,0 +1,115 @@
+#include "game/scene/game_result.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/time.h"
+#include "engine/render/material.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/util/debug_log.h"
+#include "game/util/easing.h"
+#include "game/util/ui_utility.h"
+
+namespace Veltrane {
+
+namespace {
+const std::string kMainColor = "_MainColor";
+}
+
+void GameResult::SetStageText(engine::ui::Text* text) { m_stageText = text; }
+void GameResult::SetResultTextImage(engine::ui::Image* image) { m_resultTextImage = image; }
+
+void GameResult::SetCompleteImageColors(const engine::Color& red, const engine::Color& blue,
+                                        const engine::Color& green, const engine::Color& yellow,
+                                        const engine::Color& orange, const engine::Color& purple) {
+  m_completeImageColorRed = red;
+  m_completeImageColorBlue = blue;
+  m_completeImageColorGreen = green;
+  m_completeImageColorYellow = yellow;
+  m_completeImageColorOrange = orange;
+  m_completeImageColorPurle = purple;
+}
+
+void GameResult::Awake() {
+  m_scaleUpAnimParam.originScaleRate = 0.5f;
+  m_scaleUpAnimParam.targetScaleRate = 1.f;
+  m_scaleUpAnimParam.time = 0.5f;
+  // The image's own copy, so that the tint leaves the shared material alone.
+  if (engine::ui::Image* image = m_resultTextImage.Get(); image && image->material())
+    image->SetMaterial(std::make_shared<engine::Material>(*image->material()));
+  m_textAnimationTimer = 0.f;
+  m_textAnimationSequence = SCALE_UP;
+}
+
+void GameResult::SetActive(bool enabled) { Utillity::UiUtility::SetActive(m_root.Get(), enabled); }
+
+void GameResult::Setup(int level, int stage, LaserTypes::LASER_TYPE colorType) {
+  Utillity::UiUtility::SetTextString(m_stageText.Get(),
+                                     "Stage " + std::to_string(level) + " - " + std::to_string(stage));
+  engine::ui::Image* image = m_resultTextImage.Get();
+  if (!image || !image->material()) {
+    DebugLog::WarningLog("Warning - GameResult::Setup() - Result Text Image Material is null...");
+    return;
+  }
+  image->material()->SetColor(kMainColor, GetCompleteImageColor(colorType));
+}
+
+void GameResult::SetNextStageButtonActive(bool enabled) {
+  engine::GameObject* button = m_nextStageButton.Get();
+  if (!button) {
+    DebugLog::WarningLog("Warning - GameResult::HideNextStageButton() - Next Stage Button is null...");
+    return;
+  }
+  button->SetActive(enabled);
+}
+
+engine::Color GameResult::GetCompleteImageColor(LaserTypes::LASER_TYPE colorType) const {
+  switch (colorType) {
+    case LaserTypes::RED: return m_completeImageColorRed;
+    case LaserTypes::BLUE: return m_completeImageColorBlue;
+    case LaserTypes::GREEN: return m_completeImageColorGreen;
+    case LaserTypes::YELLOW: return m_completeImageColorYellow;
+    case LaserTypes::ORANGE: return m_completeImageColorOrange;
+    case LaserTypes::PURPLE: return m_completeImageColorPurle;
+  }
+  return engine::Color::White();
+}
+
+void GameResult::Update() {
+  // The bounce runs only while the panel shows, and starts over from where
+  // it stood when the panel is shown again.
+  if (const engine::GameObject* root = m_root.Get(); root && !root->activeInHierarchy()) return;
+  UpdateTextAnimation();
+}
+
+void GameResult::UpdateTextAnimation() {
+  m_textAnimationTimer += engine::Time::deltaTime();
+  switch (m_textAnimationSequence) {
+    case SCALE_UP: {
+      const TextAnimationParam& p = m_scaleUpAnimParam;
+      if (m_textAnimationTimer > p.time) m_textAnimationTimer = p.time;
+      m_scaleRate = Utillity::Easing::BounceOut(m_textAnimationTimer, p.time, p.originScaleRate, p.targetScaleRate);
+      SetImageScale(m_scaleRate);
+      if (m_textAnimationTimer >= p.time) {
+        m_textAnimationSequence = SCALE_UP_AFTER;
+        m_textAnimationTimer = 0.f;
+      }
+      break;
+    }
+    case SCALE_UP_AFTER:
+      if (m_textAnimationTimer >= kScaleUpAfterWaitTime) {
+        m_textAnimationSequence = SCALE_UP;
+        m_textAnimationTimer = 0.f;
+      }
+      break;
+    case _NONE:
+      break;
+  }
+}
+
+void GameResult::SetImageScale(float rate) {
+  if (engine::ui::Image* image = m_resultTextImage.Get()) image->transform().SetLocalScale(engine::Vector3(rate));
+}
+
+}  // namespace Veltrane

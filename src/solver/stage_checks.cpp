@@ -1,0 +1,255 @@
+#include "solver/stage_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "content/game_scene.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "game/gimmicks/move_container.h"
+#include "game/play/object_base.h"
+#include "game/play/stage_manager.h"
+#include "solver/stage_solver.h"
+#include "solver/stage_world.h"
+
+namespace solver {
+
+namespace {
+
+using Veltrane::ObjectBase;
+
+const char* KindNameOf(Veltrane::OBJECT_KIND kind) {
+  switch (kind) {
+    case Veltrane::LASER_LAUNCHER: return "LASER_LAUNCHER";
+    case Veltrane::REFLECTOR: return "REFLECTOR";
+    case Veltrane::FOCUS: return "FOCUS";
+    case Veltrane::BLOCK: return "BLOCK";
+    case Veltrane::THROUGH_BLOCK: return "THROUGH_BLOCK";
+    case Veltrane::MOVE_CONTAINER: return "MOVE_CONTAINER";
+    case Veltrane::ROTATE_CONTAINER: return "ROTATE_CONTAINER";
+    case Veltrane::ROTATE_TABLE_CONTAINER: return "ROTATE_TABLE_CONTAINER";
+    default: return "OBJECT";
+  }
+}
+
+void Grow(Bounds& b, const engine::Vector3& p, bool& first) {
+  if (first) {
+    b.min = b.max = p;
+    first = false;
+    return;
+  }
+  b.min = glm::min(b.min, p);
+  b.max = glm::max(b.max, p);
+}
+
+// An object's own colliders: below it, but not below an object it carries.
+void OwnColliders(const engine::Transform& t, const ObjectBase& owner, std::vector<const engine::Collider*>& out) {
+  const engine::GameObject* go = t.gameObject();
+  if (!go->activeInHierarchy()) return;
+  if (const ObjectBase* obj = go->GetComponent<ObjectBase>(); obj && obj != &owner) return;
+  std::vector<engine::Collider*> colliders;
+  go->GetComponents(colliders);
+  for (const engine::Collider* c : colliders)
+    if (c->enabled()) out.push_back(c);
+  for (const engine::Transform* child : t.children()) OwnColliders(*child, owner, out);
+}
+
+// The carrier (by its index in the solver) an object rides on; -1 when none.
+int CarrierOf(const ObjectBase& obj, const StageSolver& solver) {
+  for (const engine::Transform* t = obj.transform().parent(); t; t = t->parent()) {
+    const ObjectBase* above = t->gameObject()->GetComponent<ObjectBase>();
+    if (!above) continue;
+    for (size_t i = 0; i < solver.carriers().size(); ++i)
+      if (solver.carriers()[i].carrier == above) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+struct Body {
+  const ObjectBase* obj;
+  int group;  // carrier index, or -1 for objects that never move
+};
+
+std::string Vec(const engine::Vector3& v) {
+  char buf[96];
+  auto clean = [](float f) { return std::abs(f) < 5e-4f ? 0.f : f; };
+  std::snprintf(buf, sizeof buf, "(%g, %g, %g)", std::round(clean(v.x) * 100.f) / 100.f,
+                std::round(clean(v.y) * 100.f) / 100.f, std::round(clean(v.z) * 100.f) / 100.f);
+  return buf;
+}
+
+}  // namespace
+
+bool Bounds::Overlaps(const Bounds& o, float slack) const {
+  return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y && o.min.y + slack < max.y &&
+         min.z + slack < o.max.z && o.min.z + slack < max.z;
+}
+
+bool ObjectBounds(const ObjectBase& obj, Bounds& out) {
+  std::vector<const engine::Collider*> colliders;
+  OwnColliders(obj.transform(), obj, colliders);
+  bool first = true;
+  for (const engine::Collider* c : colliders) {
+    const engine::Transform& t = c->transform();
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(c)) {
+      const engine::Vector3 half = glm::abs(box->size()) * 0.5f;
+      for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vector3 local = box->center() + engine::Vector3((corner & 1) ? half.x : -half.x,
+                                                                      (corner & 2) ? half.y : -half.y,
+                                                                      (corner & 4) ? half.z : -half.z);
+        Grow(out, t.TransformPoint(local), first);
+      }
+    } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(c)) {
+      const engine::Vector3 scale = glm::abs(t.lossyScale());
+      const float r = std::abs(sphere->radius()) * std::max({scale.x, scale.y, scale.z});
+      const engine::Vector3 centre = t.TransformPoint(sphere->center());
+      Grow(out, centre - engine::Vector3(r), first);
+      Grow(out, centre + engine::Vector3(r), first);
+    }
+  }
+  return !first;
+}
+
+const char* KindName(Veltrane::OBJECT_KIND kind) { return KindNameOf(kind); }
+
+std::string Describe(const ObjectBase& obj) {
+  return std::string(KindName(obj.Kind())) + " at " + Vec(obj.transform().position());
+}
+
+std::vector<std::string> CheckInView(StageWorld& world, StageSolver& solver, const ViewFrame& frame) {
+  std::vector<std::string> problems;
+  world.engine().MakeCurrent();
+  engine::Camera* camera = engine::Camera::main();
+  const auto& stage = world.stage();
+  if (!camera || !stage) {
+    problems.emplace_back("no camera to look through");
+    return problems;
+  }
+  content::StageCameraStandIn::Place(*camera, stage->cameraType, stage->rotate);
+  const float w = static_cast<float>(camera->pixelWidth());
+  const float h = static_cast<float>(camera->pixelHeight());
+
+  std::vector<ObjectBase*> objects;
+  world.CollectObjects(objects);
+  auto inView = [&](const Bounds& b) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vector3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                              (corner & 4) ? b.max.z : b.min.z);
+      const engine::Vector3 s = camera->WorldToScreenPoint(p);
+      if (s.z <= camera->nearClipPlane()) return false;
+      if (s.x < frame.left * w || s.x > frame.right * w || s.y < frame.bottom * h || s.y > frame.top * h)
+        return false;
+    }
+    return true;
+  };
+
+  std::vector<const ObjectBase*> reported;
+  auto report = [&](const ObjectBase& obj, const std::string& what) {
+    if (std::find(reported.begin(), reported.end(), &obj) != reported.end()) return;
+    reported.push_back(&obj);
+    problems.push_back(what);
+  };
+  const std::vector<int> start = solver.state();
+  for (ObjectBase* obj : objects) {
+    Bounds b;
+    if (!ObjectBounds(*obj, b)) continue;
+    const int group = CarrierOf(*obj, solver);
+    const int period = group >= 0 ? solver.carriers()[static_cast<size_t>(group)].period : 1;
+    for (int step = 0; step < period; ++step) {
+      if (group >= 0) solver.SetStep(static_cast<size_t>(group), step);
+      if (ObjectBounds(*obj, b) && !inView(b))
+        report(*obj, Describe(*obj) + (step ? " after " + std::to_string(step) + " taps" : "") + " is out of view");
+    }
+    if (group >= 0) solver.SetStep(static_cast<size_t>(group), start[static_cast<size_t>(group)]);
+  }
+  // The ends of a move track show too.
+  for (const CarrierInfo& c : solver.carriers()) {
+    const auto* mover = dynamic_cast<const Veltrane::MoveContainer*>(c.carrier);
+    if (!mover) continue;
+    for (int i = 0; i < 2; ++i) {
+      const engine::Vector3 p = mover->GetMovePoint(i);
+      if (!inView({p - engine::Vector3(0.65f), p + engine::Vector3(0.65f)}))
+        report(*c.carrier, "the track end " + Vec(p) + " of MOVE_CONTAINER " + std::to_string(c.index) +
+                               " is out of view");
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> CheckOverlaps(StageWorld& world, StageSolver& solver) {
+  std::vector<std::string> problems;
+  world.engine().MakeCurrent();
+  std::vector<ObjectBase*> objects;
+  world.CollectObjects(objects);
+  std::vector<Body> bodies;
+  for (ObjectBase* obj : objects) {
+    Bounds b;
+    if (ObjectBounds(*obj, b)) bodies.push_back({obj, CarrierOf(*obj, solver)});
+  }
+  const size_t groups = solver.carriers().size();
+  // Bounds per body, per pose of its group: the steps of its carrier and,
+  // after them, poses part of the way between each step and the next.
+  constexpr int kBetween = 3;
+  std::vector<std::vector<Bounds>> poses(bodies.size());
+  std::vector<int> stepCount(groups + 1, 1);
+  const std::vector<int> start = solver.state();
+  for (size_t g = 0; g <= groups; ++g) {
+    const bool moving = g < groups;
+    const int period = moving ? solver.carriers()[g].period : 1;
+    stepCount[g] = period;
+    auto record = [&] {
+      for (size_t i = 0; i < bodies.size(); ++i) {
+        if (bodies[i].group != (moving ? static_cast<int>(g) : -1)) continue;
+        Bounds b;
+        ObjectBounds(*bodies[i].obj, b);
+        poses[i].push_back(b);
+      }
+    };
+    for (int step = 0; step < period; ++step) {
+      if (moving) solver.SetStep(g, step);
+      record();
+    }
+    if (moving && period > 1) {
+      for (int step = 0; step < period; ++step) {
+        for (int k = 1; k <= kBetween; ++k) {
+          solver.SetBetweenSteps(g, step, static_cast<float>(k) / (kBetween + 1));
+          record();
+        }
+      }
+      solver.SetStep(g, start[g]);
+    }
+  }
+
+  // Touching faces are fine; a beam-width of slack keeps rounding quiet.
+  constexpr float kSlack = 0.02f;
+  for (size_t a = 0; a < bodies.size(); ++a) {
+    for (size_t b = a + 1; b < bodies.size(); ++b) {
+      bool hit = false;
+      std::string when;
+      if (bodies[a].group == bodies[b].group) {
+        // Riding together: the same pose index is the same moment.
+        for (size_t k = 0; k < poses[a].size() && !hit; ++k)
+          if (poses[a][k].Overlaps(poses[b][k], kSlack)) hit = true;
+      } else {
+        for (size_t i = 0; i < poses[a].size() && !hit; ++i) {
+          for (size_t j = 0; j < poses[b].size() && !hit; ++j) {
+            if (!poses[a][i].Overlaps(poses[b][j], kSlack)) continue;
+            hit = true;
+            const int sa = bodies[a].group >= 0 ? stepCount[static_cast<size_t>(bodies[a].group)] : 1;
+            const int sb = bodies[b].group >= 0 ? stepCount[static_cast<size_t>(bodies[b].group)] : 1;
+            if (static_cast<int>(i) >= sa || static_cast<int>(j) >= sb) when = " while a carrier moves";
+          }
+        }
+      }
+      if (hit) problems.push_back(Describe(*bodies[a].obj) + " overlaps " + Describe(*bodies[b].obj) + when);
+    }
+  }
+  return problems;
+}
+
+}  // namespace solver

@@ -1,0 +1,58 @@
+// Checks on a built stage that the search does not make: that the player
+// sees every object from the camera the stage starts with, and that no two
+// objects overlap in any state of their carriers or while a carrier moves
+// between two of its steps. Both work on the colliders' world bounds, the
+// shapes taps and beams meet.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "game/stage/object_kind.h"
+
+namespace Veltrane {
+class ObjectBase;
+}
+
+namespace solver {
+
+class StageSolver;
+class StageWorld;
+
+struct Bounds {
+  engine::Vector3 min{0.f};
+  engine::Vector3 max{0.f};
+  bool Overlaps(const Bounds& o, float slack) const;
+  engine::Vector3 centre() const { return (min + max) * 0.5f; }
+};
+
+// The world bounds of the colliders below `obj` that belong to it (not to
+// objects it carries); none for an object without a collider.
+bool ObjectBounds(const Veltrane::ObjectBase& obj, Bounds& out);
+
+// The part of a 9:16 screen kept clear for the stage: the header with the
+// stage caption and target counter covers the top, the camera controls
+// the edges.
+struct ViewFrame {
+  float left = 0.03f;
+  float right = 0.97f;
+  float bottom = 0.06f;
+  float top = 0.86f;
+};
+
+// Places the world's main camera as the game does when the stage starts
+// and answers the objects that stick out of `frame`, in any carrier state;
+// one message per object.
+std::vector<std::string> CheckInView(StageWorld& world, StageSolver& solver, const ViewFrame& frame = {});
+
+// Pairs of objects whose bounds overlap: in any combination of carrier
+// states, and along the way a carrier moves from one step to the next.
+std::vector<std::string> CheckOverlaps(StageWorld& world, StageSolver& solver);
+
+// "REFLECTOR": the kind as the stage files' enumeration names it.
+const char* KindName(Veltrane::OBJECT_KIND kind);
+// "REFLECTOR at (0, 0, -2)": how messages name an object.
+std::string Describe(const Veltrane::ObjectBase& obj);
+
+}  // namespace solver

@@ -1,0 +1,94 @@
+// glintmaze-stages: the designers' command line for the stage table.
+//   glintmaze-stages verify [--assets DIR]
+//   glintmaze-stages solve LEVEL-STAGE [--assets DIR]
+//   glintmaze-stages generate --level N --count K [--seed S] [--out DIR]
+// Levels and stages are counted from 1 here, as the player sees them.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/stage/assets_dir.h"
+#include "solver/generator.h"
+#include "solver/verify.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage:\n"
+               "  glintmaze-stages verify [--assets DIR]\n"
+               "  glintmaze-stages solve LEVEL-STAGE [--assets DIR]\n"
+               "  glintmaze-stages generate --level N --count K [--seed S] [--out DIR]\n";
+  return 2;
+}
+
+std::optional<long> Number(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string command = args[0];
+  std::filesystem::path assets = Veltrane::AssetsDirectory();
+  std::filesystem::path outDir = "generated-stages";
+  std::optional<long> level, count, seed;
+  std::vector<std::string> positional;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (a == "--assets") {
+      auto v = value();
+      if (!v) return Usage();
+      assets = *v;
+    } else if (a == "--out") {
+      auto v = value();
+      if (!v) return Usage();
+      outDir = *v;
+    } else if (a == "--level" || a == "--count" || a == "--seed") {
+      auto v = value();
+      std::optional<long> n = v ? Number(*v) : std::nullopt;
+      if (!n) return Usage();
+      (a == "--level" ? level : a == "--count" ? count : seed) = n;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  // The game's own warnings go to stderr only when something is wrong
+  // enough to be an error; the tools report the rest themselves.
+  engine::Log::SetStderrLevel(engine::LogLevel::Error);
+
+  if (command == "verify") {
+    if (!positional.empty()) return Usage();
+    const solver::TableReport report = solver::VerifyTable(assets, &std::cout);
+    return report.failed() == 0 && !report.stages.empty() ? 0 : 1;
+  }
+  if (command == "solve") {
+    int l = 0, s = 0;
+    if (positional.size() != 1 || std::sscanf(positional[0].c_str(), "%d-%d", &l, &s) != 2) return Usage();
+    return solver::PrintSolution(assets, l - 1, s - 1, std::cout) ? 0 : 1;
+  }
+  if (command == "generate") {
+    if (!level || !count || !positional.empty()) return Usage();
+    solver::GenerateOptions options;
+    options.level = static_cast<int>(*level);
+    options.count = static_cast<int>(*count);
+    options.seed = static_cast<uint32_t>(seed.value_or(1));
+    options.outDir = outDir;
+    return solver::RunGenerate(options, std::cout) ? 0 : 1;
+  }
+  return Usage();
+}
