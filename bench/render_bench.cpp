@@ -30,9 +30,11 @@ namespace {
 using engine::Color;
 using engine::Vector3;
 
-// A busy stage: 400 lit bodies on a grid (some glowing), 16 beam segments,
-// a scrolling track, two spark emitters and a sky.
-void BuildStage(engine::Engine& eng) {
+// A heavy stage: 60 gimmicks of two parts each (some glowing), 16 beam
+// segments, a scrolling track, the 300-wire lattice with 20 wires lit, two
+// spark emitters and a sky. With many bodies (`bodies`), it stands in for a
+// busier scene than any stage.
+void BuildStage(engine::Engine& eng, int bodies = 120) {
   auto* cam = eng.CreateGameObject("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform().SetPosition({0, 6, -16});
@@ -51,13 +53,13 @@ void BuildStage(engine::Engine& eng) {
   const auto body = lit({0.7f, 0.72f, 0.8f, 1}, Color::Black());
   const auto glowing = lit({0.9f, 0.3f, 0.2f, 1}, {0.8f, 0.2f, 0.1f, 1});
   const char* meshes[] = {"cube", "sphere", "cylinder", "torus"};
-  const int nb = getenv("NB") ? atoi(getenv("NB")) : 400;
-  for (int i = 0; i < nb; ++i) {
+  if (getenv("NB")) bodies = atoi(getenv("NB"));
+  for (int i = 0; i < bodies; ++i) {
     auto* go = eng.CreateGameObject("body");
-    go->transform().SetPosition({static_cast<float>(i % 20) - 9.5f, static_cast<float>((i / 20) % 5) - 2.f,
-                                 static_cast<float>(i / 100) * 2.f});
+    go->transform().SetPosition({static_cast<float>(i % 12) - 5.5f, static_cast<float>((i / 12) % 5) - 2.f,
+                                 static_cast<float>(i / 60) * 2.f});
     go->transform().SetLocalScale(Vector3(0.6f));
-    go->AddComponent<engine::MeshRenderer>(meshes[getenv("CUBES") ? 0 : i % 4], (i % 10 == 0 && !getenv("NOGLOW")) ? glowing : body);
+    go->AddComponent<engine::MeshRenderer>(meshes[getenv("MESH") ? atoi(getenv("MESH")) : i % 4], i % 10 == 0 ? glowing : body);
   }
 
   auto beam = std::make_shared<engine::Material>(
@@ -72,6 +74,18 @@ void BuildStage(engine::Engine& eng) {
     line->SetWidth(0.12f, 0.12f);
     line->SetSharedMaterial(beam);
   }
+  auto wire = std::make_shared<engine::Material>(
+      engine::ShaderDescription("Beam").AddColor("_Color", {0.5f, 0.8f, 1, 0.5f}).AddColor("_EmissiveColor", Color::Black()));
+  for (int i = 0; i < 300; ++i) {
+    auto* line = eng.CreateGameObject("wire")->AddComponent<engine::LineRenderer>();
+    line->SetUseWorldSpace(true);
+    const float a = static_cast<float>(i % 10) - 5.f, b = static_cast<float>((i / 10) % 10) - 5.f;
+    line->SetPosition(0, {a, b, -5});
+    line->SetPosition(1, {a, b, 5});
+    line->SetWidth(0.03f, 0.03f);
+    line->SetSharedMaterial(wire);
+    line->gameObject()->SetActive(i % 15 == 0 && !getenv("NOWIRE"));
+  }
   auto track = std::make_shared<engine::Material>(engine::ShaderDescription("Track")
                                                       .AddColor("_Color", {0.4f, 0.9f, 1, 0.8f})
                                                       .AddVector("_Tiling", {8, 1, 0, 0})
@@ -83,6 +97,7 @@ void BuildStage(engine::Engine& eng) {
   rail->SetPosition(1, {6, -3, 0});
   rail->SetWidth(0.4f, 0.4f);
   rail->SetSharedMaterial(track);
+  if (getenv("NOTRACK")) rail->gameObject()->SetActive(false);
 
   const int np = getenv("NP") ? atoi(getenv("NP")) : 2;
   for (int i = 0; i < np; ++i) {
@@ -92,9 +107,10 @@ void BuildStage(engine::Engine& eng) {
     ps->settings().rateOverTime = 300.f;
     ps->settings().startLifetime = 0.6f;
     ps->settings().startSpeed = 3.f;
-    ps->settings().startSize = 0.25f;
+    ps->settings().startSize = getenv("PSIZE") ? atof(getenv("PSIZE")) : 0.25f;
     ps->settings().shape = engine::ParticleSystem::Shape::Sphere;
   }
+  if (getenv("NOHALO")) eng.Get<engine::RenderSettings>().glowIntensity = 0.f;
   if (!getenv("NOSKY")) eng.Get<engine::RenderSettings>().skybox = std::make_shared<engine::Material>(
       engine::ShaderDescription("Sky").AddColor("_Tint", {0.25f, 0.3f, 0.5f, 1}));
 }
@@ -118,6 +134,7 @@ void BM_CollectDrawList(benchmark::State& state) {
 BENCHMARK(BM_CollectDrawList);
 
 void BM_GpuFrame720x1280(benchmark::State& state) {
+  const int bodies = static_cast<int>(state.range(0));
   engine::gl::OffscreenContext context;
   std::string why;
   if (!context.Create(why)) {
@@ -126,7 +143,7 @@ void BM_GpuFrame720x1280(benchmark::State& state) {
   }
   engine::Engine eng;
   engine::headless::HeadlessBackend backend(eng);  // 720 x 1280
-  BuildStage(eng);
+  BuildStage(eng, bodies);
   engine::gl::GlRenderer renderer;
   engine::gl::RenderTarget target;
   if (!renderer.Init() || !target.Resize(720, 1280)) {
@@ -148,6 +165,6 @@ void BM_GpuFrame720x1280(benchmark::State& state) {
   target.Release();
   renderer.Shutdown();
 }
-BENCHMARK(BM_GpuFrame720x1280)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GpuFrame720x1280)->Arg(120)->Arg(400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // glintmaze-stages: the designers' command line for the stage table.
 //   glintmaze-stages verify [--assets DIR]
 //   glintmaze-stages solve LEVEL-STAGE [--assets DIR]
-//   glintmaze-stages generate --level N --count K [--seed S] [--out DIR]
+//   glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]
 // Levels and stages are counted from 1 here, as the player sees them.
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,7 @@ int Usage() {
   std::cerr << "usage:\n"
                "  glintmaze-stages verify [--assets DIR]\n"
                "  glintmaze-stages solve LEVEL-STAGE [--assets DIR]\n"
-               "  glintmaze-stages generate --level N --count K [--seed S] [--out DIR]\n";
+               "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n";
   return 2;
 }
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   std::filesystem::path assets = Veltrane::AssetsDirectory();
   std::filesystem::path outDir = "generated-stages";
-  std::optional<long> level, count, seed;
+  std::optional<long> level, count, seed, stage;
   std::vector<std::string> positional;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -58,11 +58,11 @@ int main(int argc, char** argv) {
       auto v = value();
       if (!v) return Usage();
       outDir = *v;
-    } else if (a == "--level" || a == "--count" || a == "--seed") {
+    } else if (a == "--level" || a == "--count" || a == "--seed" || a == "--stage") {
       auto v = value();
       std::optional<long> n = v ? Number(*v) : std::nullopt;
       if (!n) return Usage();
-      (a == "--level" ? level : a == "--count" ? count : seed) = n;
+      (a == "--level" ? level : a == "--count" ? count : a == "--seed" ? seed : stage) = n;
     } else {
       positional.push_back(a);
     }
@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
     options.count = static_cast<int>(*count);
     options.seed = static_cast<uint32_t>(seed.value_or(1));
     options.outDir = outDir;
+    options.stage = static_cast<int>(stage.value_or(0));
+    if (options.level < 1 || options.level > 10 || options.count < 1 || options.stage < 0 ||
+        options.stage > solver::kRecipesPerLevel)
+      return Usage();
     return solver::RunGenerate(options, std::cout) ? 0 : 1;
   }
   return Usage();

@@ -33,6 +33,9 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"
 #include "engine/render/texture_library.h"
+#include "game/play/stage_manager.h"
+#include "game/stage/assets_dir.h"
+#include "game/stage/stage_io.h"
 #include "game/util/singleton_behaviour.h"
 
 namespace {
@@ -56,6 +59,7 @@ void PrintUsage(FILE* out) {
       "  --window WxH            window size in pixels (default 720x1280; headless: the\n"
       "                          screen size)\n"
       "  --fullscreen            start fullscreen (F11 or Alt+Enter toggles it)\n"
+      "  --stage L-S             play stage S of level L (both from 1), open or not\n"
       "  --script FILE           play a script of input, screenshots and quit (below)\n"
       "  --screenshot PATH       save a PNG of the last frame (with --frames N: after N\n"
       "                          frames; 120 when --frames is not given)\n"
@@ -103,7 +107,22 @@ struct Options {
   std::string scriptPath;
   std::string screenshotPath;
   int benchmarkFrames = 0;
+  int level = -1;  // zero-based, with `stage`; -1: the game's own choice
+  int stage = -1;
 };
+
+// Hands stage (level, stage) to the scene's stage manager before its first
+// frame, as the menu does when a stage is chosen. Answers false when the
+// stage table has no such stage.
+bool HandOverStage(engine::Engine& eng, int level, int stage) {
+  const auto table = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  if (!table || !table->ExistStageData(level, stage)) return false;
+  engine::GameObject* holder = eng.FindWithTag("StageManager");
+  auto* manager = holder ? holder->GetComponent<Veltrane::StageManager>() : nullptr;
+  if (!manager) return false;
+  manager->SetStageInfo(table->GetStageDataByIndex(level, stage), level, stage);
+  return true;
+}
 
 // Frame times of a benchmark run, reported as the two figures asked for.
 void PrintFrameTimes(std::vector<double> ms) {
@@ -358,6 +377,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glintmaze: --window needs WIDTHxHEIGHT in pixels, got '%s'\n", argv[i]);
         return 2;
       }
+    } else if (a == "--stage" && hasValue) {
+      int l = 0, st = 0;
+      const char* v = argv[++i];
+      const char* dash = std::strchr(v, '-');
+      if (!dash || !ParseInt(std::string(v, dash).c_str(), l) || !ParseInt(dash + 1, st) || l < 1 || st < 1) {
+        std::fprintf(stderr, "glintmaze: --stage needs LEVEL-STAGE counted from 1, got '%s'\n", v);
+        return 2;
+      }
+      opt.level = l - 1;
+      opt.stage = st - 1;
     } else if (a == "--script" && hasValue) {
       opt.scriptPath = argv[++i];
     } else if (a == "--screenshot" && hasValue) {
@@ -430,6 +459,10 @@ int main(int argc, char** argv) {
   engine::headless::HeadlessBackend backend(eng, config);
   content::RegisterScenes(eng);
   eng.sceneManager().LoadSceneNow(content::kFirstScene);
+  if (opt.level >= 0 && !HandOverStage(eng, opt.level, opt.stage)) {
+    std::fprintf(stderr, "glintmaze: there is no stage %d-%d\n", opt.level + 1, opt.stage + 1);
+    return 2;
+  }
 
   const int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr)
                                 : RunWindow(opt, eng, window, renderer, audio, script ? &*script : nullptr);

@@ -2,72 +2,209 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "content/scene_assets.h"
+#include "content/shaders.h"
+#include "content/stage_progress.h"
 #include "content/templates.h"
+#include "content/ui_build.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/camera/briefing_performance.h"
+#include "game/hud/focus_count_ui_controller.h"
+#include "game/hud/focus_icon.h"
+#include "game/hud/icon_row_layout.h"
+#include "game/hud/tap_particle_controller.h"
+#include "game/camera/camera_button.h"
+#include "game/camera/camera_distance_slider.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/player_camera.h"
 #include "game/play/complete_judge_manager.h"
 #include "game/play/game_manager.h"
 #include "game/play/player_controller.h"
 #include "game/play/stage_manager.h"
 #include "game/save/user_data_manager.h"
+#include "game/scene/clear_performance_manager.h"
+#include "game/scene/fade_object.h"
+#include "game/scene/game_result.h"
+#include "game/scene/game_scene.h"
 
 namespace content {
 
 namespace {
 
+using engine::Color;
 using engine::GameObject;
+using engine::Vector2;
+using ui_build::Place;
 
-// The menu loads the save data before it opens this scene. A game scene
-// opened first (started on its own) must load it itself, or the stage's
-// play and clear could not be recorded.
-void EnsureUserData(const Veltrane::StageTable& table) {
+constexpr Color kControlPlate{0.08f, 0.1f, 0.16f, 0.55f};
+constexpr Color kControlIcon{1.f, 1.f, 1.f, 0.9f};
+// The result panel draws over the HUD and under the fade.
+constexpr int kResultSortOrder = 10;
+
+// The menu loads the save data (and opens stages by the unlock rule)
+// before it opens this scene. A game scene opened first, started on its
+// own, does both itself, or the stage's play and clear could not be
+// recorded. Answers whether it loaded the data.
+bool EnsureUserData(const Veltrane::StageTable& table) {
   auto* udm = Veltrane::UserDataManager::Instance();
-  if (!udm) return;
+  if (!udm) return false;
   for (const Veltrane::LevelData& level : table.level) {
     for (const auto& stage : level.stageData) {
       if (stage && !udm->ContainStageSaveKey(stage->saveKey)) {
         udm->Initialize(table);
-        return;
+        ApplyUnlockRule(table);
+        return true;
       }
     }
   }
+  return false;
 }
 
-// A UI element under `parent`, placed by anchors, pivot, offset and size
-// in canvas units (the canvas is laid out for 1080 x 1920).
-GameObject* MakeElement(engine::Engine& e, const char* name, GameObject* parent, const engine::Vector2& anchorMin,
-                        const engine::Vector2& anchorMax, const engine::Vector2& pivot,
-                        const engine::Vector2& position, const engine::Vector2& size) {
-  GameObject* go = e.CreateGameObject(name, &parent->transform());
-  auto* rt = go->AddComponent<engine::ui::RectTransform>();
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetPivot(pivot);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return go;
+// A round camera button with an icon: a tap (a release over it) calls
+// `onTap` on the camera manager; while pressed it shows the pressed look.
+void CameraControl(engine::Engine& e, const char* name, GameObject* parent, const Place& place,
+                   engine::TextureHandle icon, Veltrane::CameraManager* cameras,
+                   void (Veltrane::CameraManager::*onTap)(), const SceneAssets& assets) {
+  GameObject* go = ui_build::Element(e, name, parent, place);
+  ui_build::Plate(go, kControlPlate, assets.sprites().disc);
+  auto* button = go->AddComponent<engine::ui::Button>();
+  engine::ui::Image* glyph = ui_build::Plate(
+      ui_build::Element(e, std::string(name) + "Icon", go, Place::At(0.5f, 0.5f, {0.f, 0.f}, {90.f, 90.f})),
+      kControlIcon, icon);
+  glyph->SetRaycastTarget(false);
+  auto* animator = go->AddComponent<engine::Animator>();
+  animator->AddState("Normal");
+  animator->AddBool(Veltrane::CameraButton::kTappedParameter);
+  go->AddComponent<Veltrane::CameraButton>()->SetAnimator(animator);
+  const engine::Ref<Veltrane::CameraManager> target(cameras);
+  button->onClick().AddListener([target, onTap] {
+    if (Veltrane::CameraManager* m = target.Get()) (m->*onTap)();
+  });
 }
 
-engine::ui::Text* MakeText(GameObject* go, int fontSize, engine::ui::TextAnchor anchor) {
-  auto* text = go->AddComponent<engine::ui::Text>();
-  text->SetFontSize(fontSize);
-  text->SetColor(engine::Color::White());
-  text->SetAlignment(anchor);
-  return text;
+// The zoom slider along the right edge: at the bottom the stage's own
+// distance, at the top kCameraZoomOut further out.
+Veltrane::CameraDistanceSlider* ZoomSlider(engine::Engine& e, GameObject* parent, const SceneAssets& assets) {
+  GameObject* go = ui_build::Element(e, "ZoomSlider", parent, Place::At(1.f, 0.5f, {-40.f, 0.f}, {70.f, 760.f}));
+  ui_build::Plate(go, kControlPlate);
+  auto* slider = go->AddComponent<engine::ui::Slider>();
+  slider->SetDirection(engine::ui::Slider::Direction::BottomToTop);
+  slider->SetMinValue(0.f);
+  slider->SetMaxValue(1.f);
+  GameObject* fill = ui_build::Element(e, "ZoomFill", go, Place::Fill());
+  ui_build::Plate(fill, Color(0.55f, 0.8f, 1.f, 0.35f))->SetRaycastTarget(false);
+  GameObject* handle = ui_build::Element(e, "ZoomHandle", go, Place::At(0.5f, 0.f, {0.f, 0.f}, {100.f, 100.f}));
+  ui_build::Plate(handle, kControlIcon, assets.sprites().disc);
+  slider->SetFillRect(fill->GetComponent<engine::ui::RectTransform>());
+  slider->SetHandleRect(handle->GetComponent<engine::ui::RectTransform>());
+  auto* smoothing = go->AddComponent<Veltrane::CameraDistanceSlider>();
+  smoothing->SetSlider(slider);
+  return smoothing;
+}
+
+// The result panel: a dimmed screen, the tinted "complete" plate that
+// bounces, the caption of the cleared stage and the three buttons. Built
+// inactive and woken once wired, so the panel's behaviour finds its parts.
+// The counter icon: a small round image tinted through its own material.
+engine::GameObject* FocusIconTemplate(engine::Engine& e) {
+  GameObject* tpl = e.CreateTemplate("FocusIcon");
+  tpl->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({56.f, 56.f});
+  auto* image = tpl->AddComponent<engine::ui::Image>();
+  image->SetMaterial(std::make_shared<engine::Material>(Shaders::UI()));
+  image->SetRaycastTarget(false);
+  tpl->AddComponent<Veltrane::FocusIcon>();
+  return tpl;
+}
+
+engine::ParticleSystem* TapParticles(engine::Engine& e) {
+  auto* ps = e.CreateGameObject("TapParticle")->AddComponent<engine::ParticleSystem>();
+  auto& s = ps->settings();
+  s.looping = false;
+  s.playOnAwake = false;
+  s.rateOverTime = 0.f;
+  s.burstCount = 0;
+  s.startLifetime = 0.35f;
+  s.startSpeed = 0.f;
+  s.startSize = 0.6f;
+  s.startColor = engine::Color(1.f, 1.f, 1.f, 0.8f);
+  s.maxParticles = 16;
+  s.shape = engine::ParticleSystem::Shape::Point;
+  ps->SetSharedMaterial(std::make_shared<engine::Material>(Shaders::Particle()));
+  return ps;
+}
+
+Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene) {
+  engine::ui::Canvas* canvas = engine::ui::CreateCanvas(e, "ResultCanvas");
+  canvas->SetSortOrder(kResultSortOrder);
+  GameObject* root = ui_build::Element(e, "Result", canvas->gameObject(), Place::Fill());
+  root->SetActive(false);
+  ui_build::Plate(root, Color(0.02f, 0.03f, 0.06f, 0.55f));
+  auto* result = root->AddComponent<Veltrane::GameResult>();
+
+  GameObject* complete = ui_build::Element(e, "Complete", root, Place::At(0.5f, 0.5f, {0.f, 360.f}, {860.f, 260.f}));
+  engine::ui::Image* completeImage = ui_build::Plate(complete, Color::White());
+  completeImage->SetMaterial(std::make_shared<engine::Material>(Shaders::UI()));
+  ui_build::Label(ui_build::Element(e, "CompleteLabel", complete, Place::Fill()), "COMPLETE", 130,
+                  engine::ui::TextAnchor::MiddleCenter);
+  engine::ui::Text* caption = ui_build::Label(
+      ui_build::Element(e, "ResultStageText", root, Place::At(0.5f, 0.5f, {0.f, 620.f}, {860.f, 110.f})), "", 76,
+      engine::ui::TextAnchor::MiddleCenter);
+
+  const engine::Ref<Veltrane::GameScene> target(scene);
+  engine::ui::Button* home =
+      ui_build::CaptionButton(e, "HomeButton", root, Place::At(0.5f, 0.5f, {-340.f, -320.f}, {290.f, 170.f}), "Home",
+                              Color(0.2f, 0.24f, 0.34f, 0.95f));
+  engine::ui::Button* retry =
+      ui_build::CaptionButton(e, "RetryButton", root, Place::At(0.5f, 0.5f, {0.f, -320.f}, {290.f, 170.f}), "Retry",
+                              Color(0.2f, 0.24f, 0.34f, 0.95f));
+  engine::ui::Button* next =
+      ui_build::CaptionButton(e, "NextStageButton", root, Place::At(0.5f, 0.5f, {340.f, -320.f}, {290.f, 170.f}),
+                              "Next", Color(0.15f, 0.55f, 0.85f, 0.95f));
+  // Going on to the next stage is where an interstitial would fit; retry
+  // and home never ask for one.
+  home->onClick().AddListener([target] {
+    if (Veltrane::GameScene* s = target.Get()) s->OnTapHomeButton(false);
+  });
+  retry->onClick().AddListener([target] {
+    if (Veltrane::GameScene* s = target.Get()) s->OnTapReloadButton(false);
+  });
+  next->onClick().AddListener([target] {
+    if (Veltrane::GameScene* s = target.Get()) s->OnTapNextStageButton(true);
+  });
+
+  result->SetRoot(root);
+  result->SetStageText(caption);
+  result->SetResultTextImage(completeImage);
+  result->SetNextStageButton(next->gameObject());
+  root->SetActive(true);
+  return result;
 }
 
 }  // namespace
 
 void BuildGameScene(engine::Engine& e) {
   GameAssets& assets = GameAssets::Of(e);
+  const SceneAssets& sceneAssets = SceneAssets::Of(e);
   const auto& stageTable = assets.stageTable();
   EnsureUserData(*stageTable);
 
-  // The stage manager comes first: its first frame builds the stage before
-  // the camera frames it. The placed objects hang below it, so the stage's
-  // offset moves them with it.
+  // First, so that each frame the fade has moved before the scene looks.
+  Veltrane::FadeObject* fade = ui_build::FadeScreen(e);
+
+  // The stage manager's first frame builds the stage and hands the camera
+  // its distance class and angles. The placed objects hang below it, so the
+  // stage's offset moves them with it.
   GameObject* stageObj = e.CreateGameObject("StageManager");
   stageObj->SetTag("StageManager");
   auto* stageMgr = stageObj->AddComponent<Veltrane::StageManager>();
@@ -83,52 +220,116 @@ void BuildGameScene(engine::Engine& e) {
   camera->SetFieldOfView(kCameraFieldOfView);
   camera->SetNearClipPlane(0.3f);
   camera->SetFarClipPlane(200.f);
-  auto* cameraStandIn = cameraObj->AddComponent<StageCameraStandIn>();
 
-  // The header across the top of the screen: the stage caption on the
-  // left, the lit-target counter in the middle.
+  auto* cameras = e.CreateGameObject("CameraManager")->AddComponent<Veltrane::CameraManager>();
+  cameras->SetCamera(camera);
+  Veltrane::PlayerCamera* orbit = cameras->playerCamera();
+  orbit->SetDistances(std::vector<float>(kCameraDistances.begin(), kCameraDistances.end()));
+  orbit->SetRotateAngle(kCameraStepDegrees);
+  orbit->SetRotateTime(kCameraStepTime);
+  orbit->SetRotateResetTime(kCameraResetTime);
+  orbit->SetZoomOutValue(kCameraZoomOut);
+  orbit->SetCameraRotateSE(sceneAssets.clips().cameraRotate);
+  orbit->SetCantRotateSE(sceneAssets.clips().cantRotate);
+  orbit->SetPlayerController(player);
+
+  auto* briefing = e.CreateGameObject("BriefingPerformance")->AddComponent<Veltrane::BriefingPerformance>();
+  briefing->SetCameraManager(cameras);
+
+  auto* clear = e.CreateGameObject("ClearPerformanceManager")->AddComponent<Veltrane::ClearPerformanceManager>();
+  const ConfettiAssets& confetti = sceneAssets.confetti();
+  clear->SetCameraManager(cameras);
+  clear->SetConfettiParticleTemplate(confetti.particleTemplate);
+  clear->SetConfettiMaterial(confetti.material);
+  clear->SetConfettiTextures(confetti.square, confetti.heart, confetti.star, confetti.lightning);
+
+  // The HUD: the header across the top (stage caption on the left, the
+  // lit-target counter in the middle), the camera buttons in a row along
+  // the bottom and the zoom slider on the right edge, all clear of the
+  // middle of the screen where the stage is.
   GameObject* canvas = engine::ui::CreateCanvas(e, "Canvas")->gameObject();
-  GameObject* header = MakeElement(e, "Header", canvas, {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {0.f, 240.f});
-  auto* clearText = MakeText(MakeElement(e, "ClearText", header, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 20.f},
-                                         {600.f, 110.f}),
-                             80, engine::ui::TextAnchor::MiddleCenter);
-  auto* stageText = MakeText(MakeElement(e, "StageText", header, {0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {48.f, -40.f},
-                                         {520.f, 70.f}),
-                             44, engine::ui::TextAnchor::UpperLeft);
+  GameObject* header =
+      ui_build::Element(e, "Header", canvas, {{0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {0.f, 240.f}});
+  auto* clearText =
+      ui_build::Label(ui_build::Element(e, "ClearText", header, Place::At(0.5f, 0.f, {0.f, 20.f}, {600.f, 110.f})), "",
+                      80, engine::ui::TextAnchor::MiddleCenter);
+  auto* stageText = ui_build::Label(
+      ui_build::Element(e, "StageText", header, {{0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {48.f, -40.f}, {520.f, 70.f}}), "",
+      44, engine::ui::TextAnchor::UpperLeft);
 
-  auto* starter = e.CreateGameObject("GameScene")->AddComponent<GameStartStandIn>();
+  // One icon per target under the counter, handed out as targets light.
+  GameObject* iconRow = ui_build::Element(e, "FocusIcons", header, Place::At(0.5f, 0.f, {0.f, -40.f}, {900.f, 70.f}));
+  iconRow->AddComponent<Veltrane::IconRowLayout>()->SetSpacing(80.f);
+  auto* focusCounter = e.CreateGameObject("FocusCountUIController")->AddComponent<Veltrane::FocusCountUIController>();
+  focusCounter->SetFocusIconTemplate(FocusIconTemplate(e));
+  focusCounter->SetFocusIconContent(&iconRow->transform());
+
+  // A small burst where the finger touches the screen.
+  auto* tapParticles = TapParticles(e);
+  auto* tapFeedback = tapParticles->gameObject()->AddComponent<Veltrane::TapParticleController>();
+  tapFeedback->SetTapParticle(tapParticles);
+  tapFeedback->SetCamera(camera);
+
+  const ControlSprites& icons = sceneAssets.sprites();
+  const Vector2 buttonSize{140.f, 140.f};
+  using CM = Veltrane::CameraManager;
+  CameraControl(e, "CameraLeftButton", canvas, Place::At(0.5f, 0.f, {-360.f, 110.f}, buttonSize), icons.arrowLeft,
+                cameras, &CM::OnRotateYawNegative, sceneAssets);
+  CameraControl(e, "CameraUpButton", canvas, Place::At(0.5f, 0.f, {-180.f, 110.f}, buttonSize), icons.arrowUp, cameras,
+                &CM::OnRotatePitchNegative, sceneAssets);
+  CameraControl(e, "CameraResetButton", canvas, Place::At(0.5f, 0.f, {0.f, 110.f}, buttonSize), icons.reset, cameras,
+                &CM::OnTapResetCameraRotate, sceneAssets);
+  CameraControl(e, "CameraDownButton", canvas, Place::At(0.5f, 0.f, {180.f, 110.f}, buttonSize), icons.arrowDown,
+                cameras, &CM::OnRotatePitchPositive, sceneAssets);
+  CameraControl(e, "CameraRightButton", canvas, Place::At(0.5f, 0.f, {360.f, 110.f}, buttonSize), icons.arrowRight,
+                cameras, &CM::OnRotateYawPositive, sceneAssets);
+  orbit->SetCameraDistanceSlider(ZoomSlider(e, canvas, sceneAssets));
+
+  GameObject* sceneObj = e.CreateGameObject("GameScene");
+  auto* scene = sceneObj->AddComponent<Veltrane::GameScene>();
+  Veltrane::GameResult* result = ResultPanel(e, scene);
 
   stageMgr->SetStageTable(stageTable);
   stageMgr->SetGameManager(gameMgr);
+  stageMgr->SetCameraManager(cameras);
+  stageMgr->SetBriefingPerformance(briefing);
   stageMgr->SetObjectRoot(&objectRoot->transform());
   stageMgr->SetStageText(stageText);
   stageMgr->SetDebugStageData(stageTable->GetStageDataByIndex(0));
+  // Played unless a stage is handed over once the scene has loaded: the
+  // player's first open stage, where a start of the game picks up.
+  const StagePosition start = FirstOpenStage(*stageTable);
+  if (stageTable->ExistStageData(start.level, start.stage))
+    stageMgr->SetStageInfo(
+        stageTable->level[static_cast<size_t>(start.level)].stageData[static_cast<size_t>(start.stage)], start.level,
+        start.stage);
 
   gameMgr->SetObjectTable(assets.objectTable());
   gameMgr->SetClearText(clearText);
   gameMgr->SetPlayerController(player);
   gameMgr->SetHeaderUI(header);
   gameMgr->SetStageManager(stageMgr);
+  gameMgr->SetFocusCountUIController(focusCounter);
+  gameMgr->SetCanvasRectTransform(canvas->GetComponent<engine::ui::RectTransform>());
 
   judge->SetGameManager(gameMgr);
   judge->SetStageManager(stageMgr);
 
-  cameraStandIn->SetStageManager(stageMgr);
-  cameraStandIn->SetCamera(camera);
-  starter->SetGameManager(gameMgr);
+  scene->SetFadeObject(fade);
+  scene->SetFadeInTime(kSceneFadeTime);
+  scene->SetFadeOutTime(kSceneFadeTime);
+  scene->SetAudioSource(sceneObj->AddComponent<engine::AudioSource>());
+  scene->SetStageManager(stageMgr);
+  scene->SetGameManager(gameMgr);
+  scene->SetResult(result);
+  scene->SetBGMClip(sceneAssets.clips().gameBGM);
+  scene->SetCompleteSE(sceneAssets.clips().complete);
+  scene->SetSelectButtonSE(sceneAssets.clips().selectButton);
+  scene->SetClearPerformanceManager(clear);
 }
 
-void GameStartStandIn::SetGameManager(Veltrane::GameManager* gameMgr) { m_gameMgrRef = gameMgr; }
-
-void GameStartStandIn::Start() {
-  if (auto* gm = m_gameMgrRef.Get()) gm->StartGame();
-}
-
-void StageCameraStandIn::SetStageManager(Veltrane::StageManager* stageMgr) { m_stageMgrRef = stageMgr; }
-void StageCameraStandIn::SetCamera(engine::Camera* camera) { m_camera = camera; }
-
-void StageCameraStandIn::Place(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,
-                               const engine::Vector3& rotate) {
+void PlaceStageCamera(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,
+                      const engine::Vector3& rotate) {
   const auto index = static_cast<size_t>(distanceType);
   const float distance =
       index < kCameraDistances.size() ? kCameraDistances[index] : kCameraDistances[Veltrane::PlayerCameraTypes::MIDDLE];
@@ -142,17 +343,6 @@ void StageCameraStandIn::Place(engine::Camera& camera, Veltrane::PlayerCameraTyp
   const float ratio = std::max((h / w) * (9.f / 16.f), 1.f);
   const float half = kCameraFieldOfView * 0.5f * engine::Math::kDeg2Rad;
   camera.SetFieldOfView(2.f * std::atan(ratio * std::tan(half)) * engine::Math::kRad2Deg);
-}
-
-void StageCameraStandIn::Start() {
-  engine::Camera* camera = m_camera.Get();
-  if (!camera) return;
-  const Veltrane::StageManager* sm = m_stageMgrRef.Get();
-  const std::shared_ptr<Veltrane::StageData> stage = sm ? sm->stageData() : nullptr;
-  if (stage)
-    Place(*camera, stage->cameraType, stage->rotate);
-  else
-    Place(*camera, Veltrane::PlayerCameraTypes::NEAR, engine::Vector3(0.f));
 }
 
 }  // namespace content

@@ -1,83 +1,60 @@
-// The game scene: the stage manager (tagged "StageManager") with the object
-// root below it, the game manager, the completion judge, the player's input,
-// the scene camera (tagged "MainCamera") and the header with the lit-target
-// counter and the stage caption, wired to each other as a scene file would
-// wire them. Without a stage handed over it plays the first stage of the
-// stage table.
-//
-// Two small behaviours stand in for parts of the scene that come later: one
-// starts play on the first frame (in place of the fade-in sequence), one
-// places the camera once for the stage (in place of the camera manager).
+// The game scene, wired as a scene file would wire it: the fade image, the
+// stage manager (tagged "StageManager") with the object root below it, the
+// game manager, the completion judge, the player's input, the scene camera
+// (tagged "MainCamera") driven by the camera manager with its player, clear
+// and introduction cameras, the clear celebration, the HUD (stage caption,
+// lit-target counter, camera buttons, zoom slider), the result panel and
+// the scene controller (GameScene) that runs the sequence from fade-in to
+// result. Without a stage handed over it plays the player's first open
+// stage (the first of the table on a fresh save).
 #pragma once
 
 #include <array>
 
-#include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
-#include "engine/core/ref.h"
 #include "game/stage/camera_distance_type.h"
 
 namespace engine {
 class Camera;
 }
 
-namespace Veltrane {
-class GameManager;
-class StageManager;
-}  // namespace Veltrane
-
 namespace content {
 
 inline constexpr const char* kGameScene = "Game";
 
-// Orbit distance per distance class (NEAR, MIDDLE, FAR, VERY_FAR): at these
-// a 9:16 screen shows a stage of that class whole, with a margin.
+// Orbit distance per distance class (NEAR, MIDDLE, FAR, VERY_FAR) before the
+// zoom: at these a 9:16 screen shows a stage of that class whole, with a
+// margin.
 inline constexpr std::array<float, 4> kCameraDistances = {20.f, 26.f, 32.f, 40.f};
 // The camera's vertical field of view on a 9:16 screen, in degrees.
 inline constexpr float kCameraFieldOfView = 60.f;
+// One step of the camera buttons: its angle and how long it turns.
+inline constexpr float kCameraStepDegrees = 30.f;
+inline constexpr float kCameraStepTime = 0.25f;
+inline constexpr float kCameraResetTime = 0.4f;
+// How far the zoom slider at its top moves the camera out.
+inline constexpr float kCameraZoomOut = 10.f;
+// Seconds of the scene's fade-in and fade-out.
+inline constexpr float kSceneFadeTime = 0.5f;
 
 void BuildGameScene(engine::Engine& engine);
 
-// Stand-in for the game scene's opening sequence (fade-in, stage
-// introduction): it starts play on the scene's first frame.
-class GameStartStandIn : public engine::Behaviour {
-  ENGINE_COMPONENT(GameStartStandIn)
- public:
-  void SetGameManager(Veltrane::GameManager* gameMgr);
+// Where the game's camera stands when a stage starts: looking at the world
+// origin from the stage's initial pitch and yaw at the distance of its
+// distance class (the middle distance for a class outside the list), with
+// the field of view widened on screens taller than 9:16 so the width still
+// shows what a 9:16 screen shows.
+void PlaceStageCamera(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,
+                      const engine::Vector3& rotate);
 
- protected:
-  void Start() override;
-
- private:
-  engine::Ref<Veltrane::GameManager> m_gameMgrRef;
-};
-
-// Stand-in for the camera manager: on its first frame it places the scene
-// camera where the player camera puts it when a stage starts, looking at
-// the world origin from the stage's initial pitch and yaw at the distance
-// of its distance class.
-class StageCameraStandIn : public engine::Behaviour {
-  ENGINE_COMPONENT(StageCameraStandIn)
- public:
-  void SetStageManager(Veltrane::StageManager* stageMgr);
-  void SetCamera(engine::Camera* camera);
-
-  // Orients the camera by Euler angles (pitch, yaw, 0) and sets it back
-  // from the origin by the class's distance; a class outside the list takes
-  // the middle distance. On screens taller than 9:16 the field of view
-  // widens so the width still shows what a 9:16 screen shows.
+// The stage tools' name for PlaceStageCamera, from before the camera manager
+// placed the scene camera.
+struct StageCameraStandIn {
   static void Place(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,
-                    const engine::Vector3& rotate);
-
- protected:
-  // Runs after the stage manager's first frame, which comes earlier in the
-  // scene: the stage to frame is known by then.
-  void Start() override;
-
- private:
-  engine::Ref<Veltrane::StageManager> m_stageMgrRef;
-  engine::Ref<engine::Camera> m_camera;
+                    const engine::Vector3& rotate) {
+    PlaceStageCamera(camera, distanceType, rotate);
+  }
 };
 
 }  // namespace content

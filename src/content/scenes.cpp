@@ -1,10 +1,9 @@
 #include "content/scenes.h"
 
-#include "content/game_scene.h"
-
 namespace content {
 
 void RegisterScenes(engine::Engine& engine) {
+  engine.sceneManager().Register(kMenuScene, BuildMenuScene);
   engine.sceneManager().Register(kGameScene, BuildGameScene);
 }
 

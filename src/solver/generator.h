@@ -29,6 +29,9 @@ struct GenerateOptions {
   int count = 1;
   uint32_t seed = 1;
   std::filesystem::path outDir = "generated-stages";
+  // 1-based: only candidates for that stage place (its recipe); 0: cycle
+  // through the level's places.
+  int stage = 0;
   // Tries per stage before giving up on it.
   int attempts = 4000;
 };
@@ -46,8 +49,10 @@ std::shared_ptr<Veltrane::StageData> GenerateStage(StageWorld& world, int level,
 std::string RecipeIdea(int level, int slot);
 
 // `generate`: `count` candidates for the level, cycling through its
-// recipes, written as DIR/lvN/stage_XX.asset, one line printed per
-// candidate. Answers whether every candidate was found.
+// recipes, written as DIR/lvN/stage_XX.asset (with --stage S: candidates
+// for place S only, DIR/lvN/stage_SS.asset, or stage_SS_K.asset when
+// several are asked for), one line printed per candidate. Answers whether
+// every candidate was found.
 bool RunGenerate(const GenerateOptions& options, std::ostream& out);
 
 }  // namespace solver

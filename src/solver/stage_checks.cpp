@@ -10,7 +10,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "game/gimmicks/laser_launcher.h"
 #include "game/gimmicks/move_container.h"
 #include "game/play/object_base.h"
 #include "game/play/stage_manager.h"
@@ -121,16 +123,74 @@ std::string Describe(const ObjectBase& obj) {
   return std::string(KindName(obj.Kind())) + " at " + Vec(obj.transform().position());
 }
 
-std::vector<std::string> CheckInView(StageWorld& world, StageSolver& solver, const ViewFrame& frame) {
-  std::vector<std::string> problems;
+bool PlaceStartCamera(StageWorld& world) {
   world.engine().MakeCurrent();
   engine::Camera* camera = engine::Camera::main();
   const auto& stage = world.stage();
-  if (!camera || !stage) {
+  if (!camera || !stage) return false;
+  content::PlaceStageCamera(*camera, stage->cameraType, stage->rotate);
+  return true;
+}
+
+bool FindTapPoint(StageSolver& solver, size_t carrier, engine::Vector2& out, const ViewFrame& frame) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera || carrier >= solver.carriers().size()) return false;
+  const CarrierInfo& c = solver.carriers()[carrier];
+  const float w = static_cast<float>(camera->pixelWidth());
+  const float h = static_cast<float>(camera->pixelHeight());
+  std::vector<ObjectBase*> carried;
+  c.carrier->gameObject()->GetComponentsInChildren(carried);
+  for (const ObjectBase* obj : carried) {
+    Bounds b;
+    if (obj == c.carrier || !ObjectBounds(*obj, b)) continue;
+    const engine::Vector3 s = camera->WorldToScreenPoint(b.centre());
+    if (s.z <= camera->nearClipPlane() || s.x < frame.left * w || s.x > frame.right * w || s.y < frame.bottom * h ||
+        s.y > frame.top * h)
+      continue;
+    // The player's input: the first collider on the ray, the object on
+    // that collider's parent.
+    const engine::Ray ray = camera->ScreenPointToRay({s.x, s.y});
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit) || !hit.collider) continue;
+    const engine::Transform* parent = hit.collider->transform().parent();
+    const ObjectBase* tapped = parent ? parent->gameObject()->GetComponent<ObjectBase>() : nullptr;
+    if (tapped && (tapped == c.carrier || tapped->transform().IsChildOf(&c.carrier->transform()))) {
+      out = {s.x, s.y};
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> CheckTappable(StageWorld& world, StageSolver& solver, const std::vector<int>& taps) {
+  std::vector<std::string> problems;
+  if (!PlaceStartCamera(world)) {
     problems.emplace_back("no camera to look through");
     return problems;
   }
-  content::StageCameraStandIn::Place(*camera, stage->cameraType, stage->rotate);
+  const std::vector<int> start = solver.state();
+  std::vector<int> steps(solver.carriers().size(), 0);
+  for (size_t k = 0; k < taps.size(); ++k) {
+    const auto c = static_cast<size_t>(taps[k]);
+    solver.SetState(steps);
+    engine::Vector2 point;
+    if (!FindTapPoint(solver, c, point))
+      problems.push_back(std::string(KindName(solver.carriers()[c].kind)) + " " +
+                         std::to_string(solver.carriers()[c].index) +
+                         " cannot be tapped from the starting view for tap " + std::to_string(k + 1));
+    ++steps[c];
+  }
+  solver.SetState(start);
+  return problems;
+}
+
+std::vector<std::string> CheckInView(StageWorld& world, StageSolver& solver, const ViewFrame& frame) {
+  std::vector<std::string> problems;
+  if (!PlaceStartCamera(world)) {
+    problems.emplace_back("no camera to look through");
+    return problems;
+  }
+  engine::Camera* camera = engine::Camera::main();
   const float w = static_cast<float>(camera->pixelWidth());
   const float h = static_cast<float>(camera->pixelHeight());
 
@@ -160,9 +220,16 @@ std::vector<std::string> CheckInView(StageWorld& world, StageSolver& solver, con
     if (!ObjectBounds(*obj, b)) continue;
     const int group = CarrierOf(*obj, solver);
     const int period = group >= 0 ? solver.carriers()[static_cast<size_t>(group)].period : 1;
+    // A launcher's beam starts just outside its body.
+    const auto* launcher = dynamic_cast<const Veltrane::LaserLauncher*>(obj);
     for (int step = 0; step < period; ++step) {
       if (group >= 0) solver.SetStep(static_cast<size_t>(group), step);
-      if (ObjectBounds(*obj, b) && !inView(b))
+      ObjectBounds(*obj, b);
+      if (launcher && launcher->LaunchPoint()) {
+        b.min = glm::min(b.min, launcher->LaunchPoint()->position());
+        b.max = glm::max(b.max, launcher->LaunchPoint()->position());
+      }
+      if (!inView(b))
         report(*obj, Describe(*obj) + (step ? " after " + std::to_string(step) + " taps" : "") + " is out of view");
     }
     if (group >= 0) solver.SetStep(static_cast<size_t>(group), start[static_cast<size_t>(group)]);

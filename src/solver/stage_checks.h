@@ -35,9 +35,9 @@ bool ObjectBounds(const Veltrane::ObjectBase& obj, Bounds& out);
 // stage caption and target counter covers the top, the camera controls
 // the edges.
 struct ViewFrame {
-  float left = 0.03f;
-  float right = 0.97f;
-  float bottom = 0.06f;
+  float left = 0.1f;
+  float right = 0.9f;
+  float bottom = 0.1f;
   float top = 0.86f;
 };
 
@@ -45,6 +45,20 @@ struct ViewFrame {
 // and answers the objects that stick out of `frame`, in any carrier state;
 // one message per object.
 std::vector<std::string> CheckInView(StageWorld& world, StageSolver& solver, const ViewFrame& frame = {});
+
+// Places the main camera where the game puts it when the stage starts.
+// False when the world has no camera or stage.
+bool PlaceStartCamera(StageWorld& world);
+
+// A pixel, inside `frame`, where a tap reaches carrier `carrier` in the
+// current state: the ray from the main camera through it meets one of the
+// carrier's objects first, as the player's input casts it. False when
+// every carried object is hidden behind others or off screen.
+bool FindTapPoint(StageSolver& solver, size_t carrier, engine::Vector2& out, const ViewFrame& frame = {});
+
+// Replays `taps` (carrier indices, in play order) from the stage as built
+// and answers the taps a player could not make from the starting camera.
+std::vector<std::string> CheckTappable(StageWorld& world, StageSolver& solver, const std::vector<int>& taps);
 
 // Pairs of objects whose bounds overlap: in any combination of carrier
 // states, and along the way a carrier moves from one step to the next.

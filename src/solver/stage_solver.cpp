@@ -235,7 +235,6 @@ Solution StageSolver::Solve(uint64_t maxStates, bool countShortest) {
   result.solvedInitially = found && result.length == 0;
   result.solvable = found;
   result.searchComplete = found || !stopped;
-  if (stopped && found) result.searchComplete = true;
   SetState(start);
   return result;
 }

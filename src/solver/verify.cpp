@@ -68,6 +68,8 @@ StageReport VerifyStage(StageWorld& world, const std::shared_ptr<Veltrane::Stage
   else if (!s.solvable)
     report.failures.emplace_back("not solvable");
 
+  if (s.solvable && !s.solvedInitially)
+    for (const std::string& p : CheckTappable(world, solver, StageSolver::TapOrder(s))) report.failures.push_back(p);
   for (const std::string& p : CheckInView(world, solver)) report.failures.push_back(p);
   for (const std::string& p : CheckOverlaps(world, solver)) report.failures.push_back(p);
   return report;

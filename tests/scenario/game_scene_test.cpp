@@ -1,27 +1,20 @@
 // The real game scene playing the stages the game ships, driven by taps at
 // the screen positions of the objects.
+#include "game/hud/focus_count_ui_controller.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "scenario_fixture.h"
+#include "solver/stage_checks.h"
+#include "solver/stage_solver.h"
+#include "solver/stage_world.h"
 
 namespace scenario {
 namespace {
-
-// The object a player taps to drive a carrier: the (first) object it carries.
-ObjectBase* TapTarget(ObjectBase* carrier) {
-  if (auto* m = dynamic_cast<MoveContainer*>(carrier)) return m->ChildGimmick();
-  if (auto* r = dynamic_cast<RotateContainer*>(carrier)) return r->ChildGimmick();
-  if (auto* t = dynamic_cast<RotateTableContainer*>(carrier))
-    return t->ChildGimmicks().empty() ? nullptr : t->ChildGimmicks()[0].Get();
-  return nullptr;
-}
-
-// Taps after which a carrier is back where it started.
-int Period(ObjectBase* carrier) { return dynamic_cast<MoveContainer*>(carrier) ? 2 : 4; }
 
 TEST_F(GameSceneTest, OpenedOnItsOwnItPlaysTheFirstStageWithEverythingWired) {
   Open(nullptr);
@@ -38,6 +31,11 @@ TEST_F(GameSceneTest, OpenedOnItsOwnItPlaysTheFirstStageWithEverythingWired) {
   EXPECT_TRUE(w.engine.FindObjectOfType<PlayerController>()->IsUpdateEnabled());
   EXPECT_TRUE(Record(first)->isPlay) << "the scene loaded the save data itself";
   EXPECT_NE(engine::Camera::main(), nullptr);
+  // One counter icon per target, all grey until a target lights.
+  auto* icons = w.engine.FindObjectOfType<Veltrane::FocusCountUIController>();
+  ASSERT_NE(icons, nullptr);
+  EXPECT_EQ(icons->iconCount(), Game()->focusCountMax());
+  EXPECT_GT(icons->iconCount(), 0);
 }
 
 // Opened from the menu, which has loaded the save data already, the scene
@@ -92,6 +90,7 @@ TEST_F(GameSceneTest, TurningTheMirrorIntoTheBeamLightsTheTargetAndClears) {
   EXPECT_EQ(CounterText(), "0 / 1");
   EXPECT_EQ(Stage()->GetObjectTransform(REFLECTOR), nullptr) << "a carried mirror is not a placed object";
 
+  const float startYaw = mirror->transform().localEulerAngles().y;
   ASSERT_TRUE(Tap(mirror, carrier));
   while (carrier->IsDriving()) {
     EXPECT_FALSE(Game()->IsCompleted());
@@ -100,7 +99,7 @@ TEST_F(GameSceneTest, TurningTheMirrorIntoTheBeamLightsTheTargetAndClears) {
   EXPECT_TRUE(StepUntilClear(120));
   EXPECT_TRUE(target->IsHitLaserCount());
   EXPECT_EQ(target->ShownLaserLauncher(), Placed<LaserLauncher>().at(0));
-  EXPECT_NEAR(mirror->transform().localEulerAngles().y, 315.f, 1e-3f);
+  EXPECT_NEAR(mirror->transform().localEulerAngles().y, std::fmod(startYaw + 90.f, 360.f), 1e-3f);
   w.Step();
   EXPECT_EQ(CounterText(), "1 / 1");
   EXPECT_FALSE(w.engine.FindObjectOfType<PlayerController>()->IsUpdateEnabled());
@@ -126,40 +125,45 @@ TEST_F(GameSceneTest, AStageThatIsNotSolvedDoesNotClear) {
   EXPECT_TRUE(Game()->IsPlay());
 }
 
-// Every shipped stage is a puzzle: not solved as placed, solved by some
-// number of taps on each carrier.
+// Every shipped stage is a puzzle: not solved as placed, and cleared by
+// the stage solver's shortest solution played with taps on the screen,
+// each at a point where the solver sees the carrier in front.
 TEST_F(GameSceneTest, EveryShippedStageIsSolvedByTapping) {
+  solver::StageWorld solverWorld;
   for (size_t l = 0; l < Table()->level.size(); ++l) {
     for (size_t s = 0; s < Table()->level[l].stageData.size(); ++s) {
       const auto stage = Table()->level[l].stageData[s];
       SCOPED_TRACE(stage->resourcePath);
-      Open(stage, static_cast<int>(l), static_cast<int>(s));
-      std::vector<int> periods;
-      for (const auto& g : Stage()->gimmicks()) periods.push_back(Period(g.Get()));
-      ASSERT_FALSE(periods.empty());
-      EXPECT_FALSE(StepUntilClear(120)) << "solved before any tap";
+      ASSERT_TRUE(solverWorld.Load(stage, static_cast<int>(l), static_cast<int>(s)));
+      solver::StageSolver solver(solverWorld);
+      const solver::Solution solution = solver.Solve();
+      ASSERT_TRUE(solution.solvable && !solution.solvedInitially);
 
-      int combos = 1;
-      for (int p : periods) combos *= p;
-      bool solved = false;
-      for (int combo = 1; combo < combos && !solved; ++combo) {
-        Open(stage, static_cast<int>(l), static_cast<int>(s));
-        int rest = combo;
-        for (size_t i = 0; i < periods.size(); ++i) {
-          const int taps = rest % periods[i];
-          rest /= periods[i];
-          ObjectBase* carrier = Stage()->gimmicks()[i].Get();
-          for (int t = 0; t < taps; ++t) {
-            ObjectBase* target = TapTarget(carrier);
-            ASSERT_NE(target, nullptr);
-            ASSERT_TRUE(Tap(target, carrier)) << "carrier " << i << " is hidden from the camera";
-            WaitForCarriers();
-          }
-        }
-        solved = StepUntilClear(120);
+      w.engine.MakeCurrent();
+      Open(stage, static_cast<int>(l), static_cast<int>(s));
+      EXPECT_FALSE(StepUntilClear(30)) << "solved before any tap";
+      std::vector<int> steps(solver.carriers().size(), 0);
+      for (int c : solver::StageSolver::TapOrder(solution)) {
+        const solver::CarrierInfo& info = solver.carriers()[static_cast<size_t>(c)];
+        ASSERT_TRUE(solver::PlaceStartCamera(solverWorld));
+        solver.SetState(steps);
+        engine::Vector2 p;
+        ASSERT_TRUE(solver::FindTapPoint(solver, static_cast<size_t>(c), p));
+        w.engine.MakeCurrent();
+        ObjectBase* carrier = Stage()->gimmicks().at(static_cast<size_t>(info.index)).Get();
+        w.backend.Press(p.x, p.y);
+        w.Step();
+        ASSERT_TRUE(carrier->IsDriving()) << "the tap at " << p.x << ", " << p.y << " missed carrier " << info.index;
+        w.backend.Release();
+        w.Step();
+        WaitForCarriers();
+        ++steps[static_cast<size_t>(c)];
       }
-      EXPECT_TRUE(solved);
-      if (solved) EXPECT_TRUE(Record(stage)->isClear);
+      const bool cleared = StepUntilClear(120);
+      EXPECT_TRUE(cleared);
+      if (cleared) {
+        EXPECT_TRUE(Record(stage)->isClear);
+      }
     }
   }
 }

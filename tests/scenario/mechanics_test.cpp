@@ -174,7 +174,8 @@ TEST_F(GameSceneTest, ALongChainOfMirrorsReachesItsTarget) {
 
 TEST_F(GameSceneTest, ABeamGrowsAtOneHundredUnitsASecondAndReportsItsHitWhenFull) {
   // The target's surface is 4 units from the launch point.
-  Open(StageBuilder().Launcher({0.f, 0.f, 0.f}, 0.f).Focus({0.f, 0.f, 5.15f}).Focus({4.f, 0.f, 4.f}).Build());
+  // From the scene's first frame: beams grow while the scene still fades in.
+  OpenScene(StageBuilder().Launcher({0.f, 0.f, 0.f}, 0.f).Focus({0.f, 0.f, 5.15f}).Focus({4.f, 0.f, 4.f}).Build());
   LaserLauncher* launcher = Placed<LaserLauncher>().at(0);
   Focus* target = Placed<Focus>().at(0);
   ASSERT_FALSE(launcher->Lasers().empty());

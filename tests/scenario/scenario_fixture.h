@@ -26,6 +26,7 @@
 #include "game/play/player_controller.h"
 #include "game/play/stage_manager.h"
 #include "game/save/user_data_manager.h"
+#include "game/scene/game_scene.h"
 #include "game/util/singleton_behaviour.h"
 #include "support/world.h"
 #include "unit/game/save/save_fixture.h"
@@ -44,8 +45,9 @@ class GameSceneTest : public save_test::SaveTest {
   ~GameSceneTest() override { Utillity::SingletonQuitState::ResetForTesting(); }
 
   // Loads the game scene and hands it `stage` once it has loaded, as the
-  // stage list does; a null stage opens the scene on its own.
-  void Open(std::shared_ptr<StageData> stage, int level = 0, int stageIndex = 0) {
+  // stage list does; a null stage opens the scene on its own. Runs the
+  // scene's first frame, which builds the stage.
+  void OpenScene(std::shared_ptr<StageData> stage, int level = 0, int stageIndex = 0) {
     auto& scenes = w.engine.sceneManager();
     if (stage) {
       auto id = std::make_shared<int>(0);
@@ -57,10 +59,16 @@ class GameSceneTest : public save_test::SaveTest {
       });
     }
     scenes.LoadSceneNow("Game");
-    // The first frame builds the stage and starts play.
     w.Step();
   }
+  // OpenScene, then the fade-in: play has started (or, for a stage solved
+  // as placed, the clear is under way).
+  void Open(std::shared_ptr<StageData> stage, int level = 0, int stageIndex = 0) {
+    OpenScene(std::move(stage), level, stageIndex);
+    w.backend.StepUntil([&] { return Scene() && Scene()->currentSequence() != GameScene::FADE_IN; }, 120);
+  }
 
+  GameScene* Scene() const { return w.engine.FindObjectOfType<GameScene>(); }
   StageManager* Stage() const {
     engine::GameObject* go = w.engine.FindWithTag("StageManager");
     return go ? go->GetComponent<StageManager>() : nullptr;

@@ -66,10 +66,13 @@ unsigned Link(const char* vertex, const char* fragment, std::string& error) {
 }
 
 // Uniform slots of each program (indices into Program::loc).
-enum LitUniform { kLitModel, kLitNormal, kLitViewProj, kLitColor, kLitEmissive, kLitLightDir, kLitLightColor,
-                  kLitAmbient, kLitCameraPos, kLitUnlit };
-constexpr const char* kLitNames[] = {"uModel", "uNormalMatrix", "uViewProj", "uColor", "uEmissive",
-                                     "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uUnlit"};
+enum LitUniform { kLitViewProj, kLitLightDir, kLitLightColor, kLitAmbient, kLitCameraPos };
+constexpr const char* kLitNames[] = {"uViewProj", "uLightDir", "uLightColor", "uAmbient", "uCameraPos"};
+
+// Bodies are drawn instanced: attribute 3 on holds each body's model
+// matrix (four columns), normal matrix (three), colour and emissive colour.
+constexpr GLuint kFirstInstanceAttribute = 3;
+constexpr GLuint kInstanceAttributes = 9;
 enum LineUniform { kLineViewProj, kLineMode, kLineColor, kLineCore, kLineTiling, kLineScroll, kLineGlow };
 constexpr const char* kLineNames[] = {"uViewProj", "uMode", "uColor", "uCore", "uTiling", "uScroll", "uGlow"};
 enum SpriteUniform { kSpriteViewProj, kSpriteRight, kSpriteUp, kSpriteTextured, kSpriteTint, kSpriteTexture,
@@ -216,19 +219,19 @@ bool GlRenderer::Init() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, uv)));
 
-  static const float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glGenBuffers(1, &m_instanceVbo);
+
+  // Sprites are expanded to four corners each on the CPU: a software
+  // rasteriser runs instanced draws one instance at a time.
   glGenVertexArrays(1, &m_spriteVao);
-  glGenBuffers(1, &m_cornerVbo);
   glGenBuffers(1, &m_spriteVbo);
+  glGenBuffers(1, &m_spriteEbo);
   glBindVertexArray(m_spriteVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_cornerVbo);
-  glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
-  for (GLuint a = 1; a <= 3; ++a) {
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_spriteEbo);
+  for (GLuint a = 0; a < 3; ++a) {
     glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteCorner), reinterpret_cast<void*>(a * sizeof(Vector4)));
   }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -243,7 +246,7 @@ bool GlRenderer::Init() {
 }
 
 bool GlRenderer::BuildPrograms() {
-  struct Spec {
+  struct ProgramSource {
     Program* program;
     const char* name;
     const char* vertex;
@@ -251,14 +254,14 @@ bool GlRenderer::BuildPrograms() {
     const char* const* uniforms;
     size_t uniformCount;
   };
-  const Spec specs[] = {
+  const ProgramSource programs[] = {
       {&m_lit, "Lit", shaders::kLitVertex, shaders::kLitFragment, kLitNames, std::size(kLitNames)},
       {&m_line, "Line", shaders::kLineVertex, shaders::kLineFragment, kLineNames, std::size(kLineNames)},
       {&m_sprite, "Particle", shaders::kParticleVertex, shaders::kParticleFragment, kSpriteNames,
        std::size(kSpriteNames)},
       {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
   };
-  for (const Spec& s : specs) {
+  for (const ProgramSource& s : programs) {
     std::string error;
     s.program->id = Link(s.vertex, s.fragment, error);
     if (!s.program->id) {
@@ -318,11 +321,12 @@ void GlRenderer::Shutdown() {
     if (*vao) glDeleteVertexArrays(1, vao);
     *vao = 0;
   }
-  for (unsigned* buf : {&m_skyVbo, &m_skyEbo, &m_lineVbo, &m_cornerVbo, &m_spriteVbo}) {
+  for (unsigned* buf : {&m_skyVbo, &m_skyEbo, &m_lineVbo, &m_spriteVbo, &m_spriteEbo, &m_instanceVbo}) {
     if (*buf) glDeleteBuffers(1, buf);
     *buf = 0;
   }
-  m_lineVboBytes = m_spriteVboBytes = 0;
+  m_lineVboBytes = m_spriteVboBytes = m_instanceVboBytes = 0;
+  m_spriteQuadCapacity = 0;
   m_ready = false;
 }
 
@@ -351,6 +355,12 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshLibrary& meshes, int id
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  // The per-body attributes come from the instance buffer, pointed at
+  // each run when it is drawn.
+  for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   g.indexCount = static_cast<int>(mesh->indices.size());
   g.revision = revision;
@@ -390,9 +400,10 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
+  // The sky covers every pixel, so under it only depth needs clearing.
   const Color bg = cam.valid ? cam.background : Color::Black();
   glClearColor(bg.r, bg.g, bg.b, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear((cam.valid && list.sky()) ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   m_sprites.clear();
   m_spriteDraws.clear();
@@ -438,15 +449,41 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
   m_opaque.clear();
   m_transparent.clear();
   for (uint32_t i = 0; i < draws.size(); ++i) {
+    if (!MeshFor(meshes, draws[i].meshId)) continue;
     const Look look = LookOf(draws[i].material);
     const bool blended = look == Look::Beam || look == Look::Particle || SurfaceColor(draws[i].material).a < 0.999f;
     (blended ? m_transparent : m_opaque).push_back(i);
   }
-  // Near first saves shading hidden pixels; blended ones go far first.
-  std::sort(m_opaque.begin(), m_opaque.end(),
-            [&](uint32_t a, uint32_t b) { return draws[a].viewDepth < draws[b].viewDepth; });
+  if (m_opaque.empty() && m_transparent.empty()) return;
+  // Opaque bodies go in runs of one mesh, near first within a run (that
+  // saves shading hidden pixels); blended ones strictly far first.
+  std::sort(m_opaque.begin(), m_opaque.end(), [&](uint32_t a, uint32_t b) {
+    if (draws[a].meshId != draws[b].meshId) return draws[a].meshId < draws[b].meshId;
+    return draws[a].viewDepth < draws[b].viewDepth;
+  });
   std::sort(m_transparent.begin(), m_transparent.end(),
             [&](uint32_t a, uint32_t b) { return draws[a].viewDepth > draws[b].viewDepth; });
+
+  m_instances.clear();
+  const auto add = [&](uint32_t index) {
+    const MeshDraw& d = draws[index];
+    const Color c = SurfaceColor(d.material);
+    const Color e = EmissiveColor(d.material);
+    const Look look = LookOf(d.material);
+    const bool unlit = look == Look::Beam || look == Look::Particle;
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    m_instances.push_back({d.model, Vector4(n[0], 0.f), Vector4(n[1], 0.f), Vector4(n[2], 0.f), c.ToVector(),
+                           Vector4(e.r, e.g, e.b, unlit ? 1.f : 0.f)});
+    AddHalo(list, d.model, Color(e.r * c.a, e.g * c.a, e.b * c.a, 1.f));
+  };
+  for (uint32_t i : m_opaque) add(i);
+  for (uint32_t i : m_transparent) add(i);
+
+  glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+  const size_t bytes = m_instances.size() * sizeof(MeshInstance);
+  if (bytes > m_instanceVboBytes) m_instanceVboBytes = std::max(bytes, m_instanceVboBytes * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceVboBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_instances.data());
 
   const RenderLighting& light = list.lighting();
   const Vector3& camPos = list.camera().position;
@@ -462,45 +499,50 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
 
-  unsigned boundVao = 0;
-  const auto draw = [&](uint32_t index, bool blended) {
-    const MeshDraw& d = draws[index];
-    const GpuMesh* mesh = MeshFor(meshes, d.meshId);
-    if (!mesh || mesh->indexCount == 0) return;
-    const Look look = LookOf(d.material);
-    const bool unlit = look == Look::Beam || look == Look::Particle;
-    if (blended) {
-      if (unlit)
-        glBlendFunc(GL_ONE, GL_ONE);
-      else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    const Color c = SurfaceColor(d.material);
-    const Color e = EmissiveColor(d.material);
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix4fv(m_lit.loc[kLitModel], 1, GL_FALSE, &d.model[0][0]);
-    glUniformMatrix3fv(m_lit.loc[kLitNormal], 1, GL_FALSE, &normal[0][0]);
-    glUniform4f(m_lit.loc[kLitColor], c.r, c.g, c.b, c.a);
-    glUniform3f(m_lit.loc[kLitEmissive], e.r, e.g, e.b);
-    glUniform1i(m_lit.loc[kLitUnlit], unlit ? 1 : 0);
-    if (mesh->vao != boundVao) {
-      glBindVertexArray(mesh->vao);
-      boundVao = mesh->vao;
-    }
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  // Draws instances [first, first + count) of one mesh.
+  const auto run = [&](int meshId, uint32_t first, uint32_t count) {
+    const GpuMesh* mesh = MeshFor(meshes, meshId);
+    glBindVertexArray(mesh->vao);
+    // GL 3.3 has no base instance: point the attributes at the run instead.
+    const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
+    for (GLuint k = 0; k < kInstanceAttributes; ++k)
+      glVertexAttribPointer(kFirstInstanceAttribute + k, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            reinterpret_cast<void*>(base + k * sizeof(Vector4)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++m_drawCalls;
-    AddHalo(list, d.model, Color(e.r * c.a, e.g * c.a, e.b * c.a, 1.f));
   };
 
-  for (uint32_t i : m_opaque) draw(i, false);
+  for (uint32_t start = 0; start < m_opaque.size();) {
+    const int meshId = draws[m_opaque[start]].meshId;
+    uint32_t end = start + 1;
+    while (end < m_opaque.size() && draws[m_opaque[end]].meshId == meshId) ++end;
+    run(meshId, start, end - start);
+    start = end;
+  }
   if (!m_transparent.empty()) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (uint32_t i : m_transparent) draw(i, true);
+    const auto offset = static_cast<uint32_t>(m_opaque.size());
+    for (uint32_t start = 0; start < m_transparent.size();) {
+      // Back to front, so only neighbours of one mesh and blend share a run.
+      const MeshDraw& d = draws[m_transparent[start]];
+      const bool additive = m_instances[offset + start].emissive.w > 0.5f;
+      uint32_t end = start + 1;
+      while (end < m_transparent.size() && draws[m_transparent[end]].meshId == d.meshId &&
+             (m_instances[offset + end].emissive.w > 0.5f) == additive)
+        ++end;
+      if (additive)
+        glBlendFunc(GL_ONE, GL_ONE);
+      else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      run(d.meshId, offset + start, end - start);
+      start = end;
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   glDisable(GL_CULL_FACE);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void GlRenderer::AddHalo(const RenderList& list, const Matrix4& model, const Color& emissive) {
@@ -648,12 +690,26 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
   }
   if (m_spriteDraws.empty()) return;
 
+  m_spriteCorners.clear();
+  static constexpr Vector2 kCorners[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  for (const SpriteVertex& s : m_sprites)
+    for (const Vector2& c : kCorners) m_spriteCorners.push_back({s.positionSize, s.color, Vector4(s.lifeSeed, c)});
+
   glBindVertexArray(m_spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
-  const size_t bytes = m_sprites.size() * sizeof(SpriteVertex);
+  const size_t bytes = m_spriteCorners.size() * sizeof(SpriteCorner);
   if (bytes > m_spriteVboBytes) m_spriteVboBytes = std::max(bytes, m_spriteVboBytes * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteVboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_sprites.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_spriteCorners.data());
+  if (m_sprites.size() > m_spriteQuadCapacity) {
+    // The quads' indices never change; they only grow with the most sprites seen.
+    m_spriteQuadCapacity = std::max(m_sprites.size(), m_spriteQuadCapacity * 2);
+    m_quadIndices.clear();
+    for (uint32_t q = 0; q < m_spriteQuadCapacity; ++q)
+      m_quadIndices.insert(m_quadIndices.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3});
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_quadIndices.size() * sizeof(uint32_t)),
+                 m_quadIndices.data(), GL_STATIC_DRAW);
+  }
 
   // The camera's right and up in world space are the view matrix's rows.
   const Matrix4& view = list.camera().view;
@@ -676,16 +732,8 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
     glUniform1i(m_sprite.loc[kSpriteTextured], d.texture ? 1 : 0);
     glUniform4f(m_sprite.loc[kSpriteTint], d.tint.r, d.tint.g, d.tint.b, d.tint.a);
     glUniform1f(m_sprite.loc[kSpriteCore], d.core);
-    // GL 3.3 has no base instance: point the per-sprite attributes at this
-    // draw's range instead.
-    const size_t base = static_cast<size_t>(d.first) * sizeof(SpriteVertex);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                          reinterpret_cast<void*>(base + offsetof(SpriteVertex, positionSize)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                          reinterpret_cast<void*>(base + offsetof(SpriteVertex, color)));
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                          reinterpret_cast<void*>(base + offsetof(SpriteVertex, lifeSeed)));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(d.count));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(d.first) * 6 * sizeof(uint32_t)));
     ++m_drawCalls;
   }
   UseTexture(0, 0);

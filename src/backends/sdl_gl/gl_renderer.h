@@ -109,6 +109,17 @@ class GlRenderer {
     Vector4 color;
     Vector2 lifeSeed;
   };
+  struct SpriteCorner {
+    Vector4 positionSize;
+    Vector4 color;
+    Vector4 lifeSeedCorner;  // life, seed, corner x and y (-0.5 or 0.5)
+  };
+  struct MeshInstance {
+    Matrix4 model;
+    Vector4 normal0, normal1, normal2;  // columns of the normal matrix
+    Vector4 color;
+    Vector4 emissive;  // w: 1 for additive, unlit bodies
+  };
   struct SpriteDraw {
     uint32_t first, count;
     unsigned texture;
@@ -132,19 +143,25 @@ class GlRenderer {
   Program m_lit, m_line, m_sprite, m_sky;
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   int m_skyIndexCount = 0;
+  unsigned m_instanceVbo = 0;
+  size_t m_instanceVboBytes = 0;
   unsigned m_lineVao = 0, m_lineVbo = 0;
   size_t m_lineVboBytes = 0;
-  unsigned m_spriteVao = 0, m_cornerVbo = 0, m_spriteVbo = 0;
+  unsigned m_spriteVao = 0, m_spriteVbo = 0, m_spriteEbo = 0;
   size_t m_spriteVboBytes = 0;
+  size_t m_spriteQuadCapacity = 0;
   std::vector<GpuMesh> m_meshes;
   std::vector<GpuTexture> m_textures;
 
   // Per-frame scratch, kept between frames.
   std::vector<uint32_t> m_opaque;
   std::vector<uint32_t> m_transparent;
+  std::vector<MeshInstance> m_instances;
   std::vector<LineVertex> m_lineVertices;
   std::vector<uint32_t> m_lineCounts;  // vertices of each line
   std::vector<SpriteVertex> m_sprites;
+  std::vector<SpriteCorner> m_spriteCorners;
+  std::vector<uint32_t> m_quadIndices;
   std::vector<SpriteDraw> m_spriteDraws;
   uint32_t m_haloCount = 0;  // halos first in m_sprites
   Matrix4 m_viewProj{1.f};

@@ -4,19 +4,32 @@
 
 namespace engine::gl::shaders {
 
-// Lit bodies (and unlit additive meshes with uUnlit = 1).
+// Lit bodies (and unlit additive meshes), instanced: each body brings its
+// matrices and colours as attributes.
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iNormal0;
+layout(location = 8) in vec4 iNormal1;
+layout(location = 9) in vec4 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmissive;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out vec4 vEmissive;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+  vColor = iColor;
+  vEmissive = iEmissive;
   gl_Position = uViewProj * world;
 }
 )";
@@ -24,17 +37,16 @@ void main() {
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uEmissive;
+flat in vec4 vColor;
+flat in vec4 vEmissive;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform int uUnlit;
 out vec4 oColor;
 void main() {
-  if (uUnlit == 1) {
-    oColor = vec4((uColor.rgb + uEmissive) * uColor.a, 1.0);
+  if (vEmissive.w > 0.5) {
+    oColor = vec4((vColor.rgb + vEmissive.rgb) * vColor.a, 1.0);
     return;
   }
   vec3 n = normalize(vNormal);
@@ -45,12 +57,12 @@ void main() {
   // A weak fill from the opposite side keeps shadowed faces from going flat.
   float fill = max(dot(n, -l), 0.0) * 0.18;
   vec3 h = normalize(l + v);
-  float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.28 : 0.0;
+  float highlight = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.28 : 0.0;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 c = uColor.rgb * (ambient + uLightColor * (diffuse + fill)) + uLightColor * spec
-         + (uColor.rgb * 0.5 + uEmissive) * rim + uEmissive;
-  oColor = vec4(c, uColor.a);
+  vec3 c = vColor.rgb * (ambient + uLightColor * (diffuse + fill)) + uLightColor * highlight
+         + (vColor.rgb * 0.5 + vEmissive.rgb) * rim + vEmissive.rgb;
+  oColor = vec4(c, vColor.a);
 }
 )";
 
@@ -102,12 +114,11 @@ void main() {
 }
 )";
 
-// Particles and glow halos as instanced camera-facing quads.
+// Particles and glow halos as camera-facing quads, four corners each.
 inline constexpr const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;       // -0.5 .. 0.5
-layout(location = 1) in vec4 aPositionSize; // per particle
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aLifeSeed;
+layout(location = 0) in vec4 aPositionSize;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aLifeSeedCorner;  // life, seed, corner -0.5 .. 0.5
 uniform mat4 uViewProj;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
@@ -115,8 +126,9 @@ uniform int uTextured;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  vec2 c = aCorner;
-  float life = aLifeSeed.x, seed = aLifeSeed.y;
+  vec2 corner = aLifeSeedCorner.zw;
+  vec2 c = corner;
+  float life = aLifeSeedCorner.x, seed = aLifeSeedCorner.y;
   if (uTextured == 1) {
     // Shaped pieces spin and flutter, each its own way.
     float flutter = cos(life * (14.0 + 12.0 * seed) + seed * 6.2831);
@@ -125,7 +137,7 @@ void main() {
     c = mat2(cos(a), sin(a), -sin(a), cos(a)) * c;
   }
   vec3 world = aPositionSize.xyz + (uCameraRight * c.x + uCameraUp * c.y) * aPositionSize.w;
-  vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);  // texture rows run top down
+  vUv = vec2(corner.x + 0.5, 0.5 - corner.y);  // texture rows run top down
   vColor = vec4(aColor.rgb, aColor.a * (1.0 - smoothstep(0.7, 1.0, life)));
   gl_Position = uViewProj * vec4(world, 1.0);
 }

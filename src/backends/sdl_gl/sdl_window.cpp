@@ -190,6 +190,7 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowOptions& options, std::string&
     Close();
     return OpenResult::Failed;
   }
+  m_hadContext = true;
   SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
   if (!options.vsync || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   float ddpi = 0.f;
@@ -205,7 +206,11 @@ void SdlWindow::Close() {
   m_context = nullptr;
   if (m_window) SDL_DestroyWindow(m_window);
   m_window = nullptr;
-  if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // Only a window that never opened gives the video subsystem back. Once
+  // a GL context has lived, quitting video closes the X display, which
+  // unloads the GL driver and strands its internal allocations, so leak
+  // checkers report them; the process's exit reclaims all of it anyway.
+  if (m_videoStarted && !m_hadContext) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   m_videoStarted = false;
 }
 

@@ -90,6 +90,7 @@ class SdlWindow {
   SDL_Window* m_window = nullptr;
   void* m_context = nullptr;  // SDL_GLContext
   bool m_videoStarted = false;
+  bool m_hadContext = false;
   SdlEventTranslator m_translator;
   int m_drawableWidth = 0, m_drawableHeight = 0;
   float m_dpi = 96.f;

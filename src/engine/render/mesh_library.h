@@ -41,13 +41,16 @@ struct Mesh {
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
 };
 
+// The default tessellation is what a body a few dozen pixels across needs
+// with smooth shading; triangle set-up is a large part of a frame's cost on
+// a software rasteriser.
 namespace Meshes {
 Mesh Cube();
 // `segments` around the y axis, `rings` from pole to pole.
-Mesh Sphere(int segments = 24, int rings = 16);
-Mesh Cylinder(int segments = 24);
-Mesh Cone(int segments = 24);
-Mesh Torus(int ringSegments = 32, int tubeSegments = 12, float ringRadius = 0.375f, float tubeRadius = 0.125f);
+Mesh Sphere(int segments = 16, int rings = 10);
+Mesh Cylinder(int segments = 16);
+Mesh Cone(int segments = 16);
+Mesh Torus(int ringSegments = 20, int tubeSegments = 8, float ringRadius = 0.375f, float tubeRadius = 0.125f);
 Mesh Plane();
 Mesh Quad();
 }  // namespace Meshes

@@ -20,9 +20,9 @@ const std::string kMainColor = "_MainColor";
 void GameResult::SetStageText(engine::ui::Text* text) { m_stageText = text; }
 void GameResult::SetResultTextImage(engine::ui::Image* image) { m_resultTextImage = image; }
 
-void GameResult::SetCompleteImageColors(const engine::Color& red, const engine::Color& blue,
-                                        const engine::Color& green, const engine::Color& yellow,
-                                        const engine::Color& orange, const engine::Color& purple) {
+void GameResult::SetCompleteImageColors(const engine::Color& red, const engine::Color& blue, const engine::Color& green,
+                                        const engine::Color& yellow, const engine::Color& orange,
+                                        const engine::Color& purple) {
   m_completeImageColorRed = red;
   m_completeImageColorBlue = blue;
   m_completeImageColorGreen = green;
@@ -103,8 +103,7 @@ void GameResult::UpdateTextAnimation() {
         m_textAnimationTimer = 0.f;
       }
       break;
-    case _NONE:
-      break;
+    case _NONE: break;
   }
 }
 

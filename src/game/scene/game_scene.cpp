@@ -31,9 +31,7 @@ StageManager::ConfettiShape ToStageShape(ClearPerformanceManager::eConfettiShape
 void GameScene::SetStageManager(StageManager* stageMgr) { m_stageMgrRef = stageMgr; }
 void GameScene::SetGameManager(GameManager* gameMgr) { m_gameMgrRef = gameMgr; }
 void GameScene::SetResult(GameResult* result) { m_result = result; }
-void GameScene::SetClearPerformanceManager(ClearPerformanceManager* manager) {
-  m_clearPerformanceManagerRef = manager;
-}
+void GameScene::SetClearPerformanceManager(ClearPerformanceManager* manager) { m_clearPerformanceManagerRef = manager; }
 void GameScene::SetGoogleAdsInterstitial(InterstitialAdvert* interstitial) { m_googleAdsInterstitial = interstitial; }
 
 void GameScene::OnStart() {
@@ -54,7 +52,9 @@ void GameScene::StartSequence(SEQUENCE sequence) {
   m_currentSequence = sequence;
   switch (sequence) {
     case PLAY:
-      if (GameManager* gm = m_gameMgrRef.Get()) gm->StartGame();
+      // A stage judged clear during the fade-in stays cleared: starting play
+      // then would undo the clear, and the judge clears only once.
+      if (GameManager* gm = m_gameMgrRef.Get(); gm && !gm->IsCompleted()) gm->StartGame();
       break;
     case COMPLETE:
       m_completeTimer = 0.f;
@@ -62,12 +62,9 @@ void GameScene::StartSequence(SEQUENCE sequence) {
       SoundManager::PlaySE(m_completeSE, nullptr, false, 0.f, 1.f);
       if (ClearPerformanceManager* cpm = m_clearPerformanceManagerRef.Get()) cpm->RequestStartCamera();
       break;
-    case RESULT:
-      StartResultSequence();
-      break;
+    case RESULT: StartResultSequence(); break;
     case _IDLE:
-    case FADE_IN:
-      break;
+    case FADE_IN: break;
   }
 }
 
@@ -84,8 +81,7 @@ void GameScene::UpdateSequence() {
       if (m_completeTimer >= m_completeWaitTime) StartSequence(RESULT);
       break;
     case _IDLE:
-    case RESULT:
-      break;
+    case RESULT: break;
   }
 }
 

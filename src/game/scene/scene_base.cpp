@@ -23,15 +23,12 @@ void SceneBase::Start() {
 
 void SceneBase::Update() {
   switch (m_currentSceneSystemSequence) {
-    case FADEOUT:
-      UpdateChangeScene();
-      break;
+    case FADEOUT: UpdateChangeScene(); break;
     case FADEIN:
       // The controller's own sequence waits for the picture if it must.
       m_currentSceneSystemSequence = CHILD_UPDATE;
       break;
-    case CHILD_UPDATE:
-      break;
+    case CHILD_UPDATE: break;
   }
   OnUpdate();
 }

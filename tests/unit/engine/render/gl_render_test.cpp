@@ -345,7 +345,10 @@ TEST_F(GlRender, DrawingFramesAllocatesNothing) {
                     target.framebuffer(), kWidth, kHeight);
   }
   EXPECT_EQ(count.Stop(), 0);
-  EXPECT_GT(renderer.drawCalls(), 20);
+  // And the frames were drawn: the middle cube, the beam and the sparks.
+  ASSERT_TRUE(engine::gl::ReadPixels(target.framebuffer(), kWidth, kHeight, pixels));
+  EXPECT_FALSE(IsBackground(Middle()));
+  EXPECT_EQ(renderer.drawCalls(), 3) << "the cubes in one instanced draw, then the line, then the sparks";
 }
 
 }  // namespace

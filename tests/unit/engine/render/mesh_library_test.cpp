@@ -107,8 +107,9 @@ TEST_P(BuiltInMesh, IsWellFormed) {
 
   if (c.closed) {
     EXPECT_EQ(BadEdges(m), 0) << c.name << " has holes or flipped triangles";
-    // Faceting loses a few percent of the round solids.
-    EXPECT_NEAR(SignedVolume(m), c.volume, c.volume * 0.06) << c.name;
+    // Faceting loses some of a round solid: the coarse default torus tube
+    // is an octagon, about a tenth short of a circle.
+    EXPECT_NEAR(SignedVolume(m), c.volume, c.volume * 0.12) << c.name;
   } else {
     EXPECT_GT(BadEdges(m), 0) << c.name << " is a one-sided sheet";
   }

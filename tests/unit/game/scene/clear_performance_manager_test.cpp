@@ -52,7 +52,7 @@ class ClearPerformanceTest : public ::testing::Test {
 
   // Square, heart, star, lightning.
   static constexpr std::array<TextureHandle, 4> kTextures{TextureHandle{11}, TextureHandle{12}, TextureHandle{13},
-                                                           TextureHandle{14}};
+                                                          TextureHandle{14}};
   engine::LogCapture log;
   testing_support::World w;
   std::shared_ptr<engine::Material> material = std::make_shared<engine::Material>(ParticleShader());
@@ -64,7 +64,7 @@ TEST_F(ClearPerformanceTest, TheRangesAreCumulativeThresholds) {
   const struct {
     int draw;
     Shape shape;
-  } defaults[] = {{0, Shape::LIGHTNING}, {1, Shape::STAR},   {9, Shape::STAR},   {10, Shape::HEART},
+  } defaults[] = {{0, Shape::LIGHTNING}, {1, Shape::STAR},    {9, Shape::STAR},   {10, Shape::HEART},
                   {19, Shape::HEART},    {20, Shape::SQUARE}, {99, Shape::SQUARE}};
   for (const auto& c : defaults) EXPECT_EQ(manager->ConfettiShapeOfDraw(c.draw), c.shape) << c.draw;
 

@@ -1,0 +1,61 @@
+#include "content/ui_build.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "game/scene/fade_object.h"
+
+namespace content::ui_build {
+
+namespace {
+// Above the HUD and the result panel.
+constexpr int kFadeSortOrder = 100;
+}  // namespace
+
+engine::GameObject* Element(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                            const Place& place) {
+  engine::ui::RectTransform* rt = engine::ui::CreateUiObject(e, name, &parent->transform());
+  rt->SetAnchors(place.anchorMin, place.anchorMax);
+  rt->SetPivot(place.pivot);
+  rt->SetAnchoredPosition(place.position);
+  rt->SetSizeDelta(place.size);
+  return rt->gameObject();
+}
+
+engine::ui::Text* Label(engine::GameObject* go, const std::string& text, int fontSize, engine::ui::TextAnchor anchor,
+                        const engine::Color& color) {
+  auto* label = go->AddComponent<engine::ui::Text>(text);
+  label->SetFontSize(fontSize);
+  label->SetColor(color);
+  label->SetAlignment(anchor);
+  return label;
+}
+
+engine::ui::Image* Plate(engine::GameObject* go, const engine::Color& color, engine::TextureHandle sprite) {
+  auto* image = go->AddComponent<engine::ui::Image>();
+  image->SetColor(color);
+  if (sprite) image->SetSprite(sprite);
+  return image;
+}
+
+engine::ui::Button* CaptionButton(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                                  const Place& place, const std::string& caption, const engine::Color& color) {
+  engine::GameObject* go = Element(e, name, parent, place);
+  Plate(go, color);
+  auto* button = go->AddComponent<engine::ui::Button>();
+  Label(Element(e, name + "Label", go, Place::Fill()), caption, 64, engine::ui::TextAnchor::MiddleCenter);
+  return button;
+}
+
+Veltrane::FadeObject* FadeScreen(engine::Engine& e) {
+  engine::ui::Canvas* canvas = engine::ui::CreateCanvas(e, "FadeCanvas");
+  canvas->SetSortOrder(kFadeSortOrder);
+  engine::GameObject* go = Element(e, "Fade", canvas->gameObject(), Place::Fill());
+  engine::ui::Image* image = Plate(go, engine::Color(0.f, 0.f, 0.f, 1.f));
+  auto* fade = go->AddComponent<Veltrane::FadeObject>();
+  fade->SetImage(image);
+  return fade;
+}
+
+}  // namespace content::ui_build

@@ -1,0 +1,190 @@
+// The game binary from the outside: options, scripted runs, screenshots,
+// the benchmark report and the no-display message.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class AppRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "glintmaze-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  fs::path Write(const char* name, const std::string& text) {
+    const fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+
+  // Runs `argv` with the environment changed by `env` (an empty value
+  // removes the variable); the game keeps its saves in the test's folder,
+  // plays into SDL's silent audio driver and rasterises on two threads,
+  // as on a small CI machine.
+  Result Run(std::vector<std::string> argv, std::map<std::string, std::string> env = {}, bool withDataDir = true) {
+    env.emplace("SDL_AUDIODRIVER", "dummy");
+    env.emplace("LP_NUM_THREADS", "2");
+    if (withDataDir && argv.size() > 0 && argv[0] == GLINTMAZE_BINARY) {
+      argv.push_back("--data-dir");
+      argv.push_back((dir / "data").string());
+    }
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+      const std::string s = *e;
+      const std::string key = s.substr(0, s.find('='));
+      if (!env.count(key)) envStrings.push_back(s);
+    }
+    for (const auto& [k, v] : env)
+      if (!v.empty()) envStrings.push_back(k + "=" + v);
+    std::vector<char*> args, envp;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    return r;
+  }
+
+  struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    // Distinct colours, a cheap measure of "there is a picture".
+    size_t Colours() const {
+      std::vector<uint32_t> seen;
+      for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 7)
+        seen.push_back(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+      std::sort(seen.begin(), seen.end());
+      return static_cast<size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+    }
+  };
+  static Image Load(const fs::path& p) {
+    Image img;
+    int channels = 0;
+    if (unsigned char* data = stbi_load(p.c_str(), &img.width, &img.height, &channels, 4)) {
+      img.rgba.assign(data, data + size_t(img.width) * size_t(img.height) * 4);
+      stbi_image_free(data);
+    }
+    return img;
+  }
+
+  // No display for the game to find.
+  const std::map<std::string, std::string> kNoDisplay{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+  fs::path dir;
+};
+
+TEST_F(AppRun, WithoutADisplayItSaysSoInOneLine) {
+  const Result r = Run({GLINTMAZE_BINARY, "--frames", "3"}, kNoDisplay);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "glintmaze: no display available (set DISPLAY or use --headless)\n");
+  EXPECT_FALSE(fs::exists(dir / "data")) << "nothing starts before the window";
+}
+
+TEST_F(AppRun, BadOptionsAndScriptsStopBeforeTheGame) {
+  Result r = Run({GLINTMAZE_BINARY, "--headless", "--window", "720"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--window needs WIDTHxHEIGHT"), std::string::npos) << r.err;
+  const fs::path bad = Write("bad.txt", "wait 2\ntap 10\n");
+  r = Run({GLINTMAZE_BINARY, "--headless", "--script", bad.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 2: tap needs two pixel coordinates"), std::string::npos) << r.err;
+  r = Run({GLINTMAZE_BINARY, "--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("TOP-LEFT"), std::string::npos);
+}
+
+TEST_F(AppRun, HeadlessScriptTakesScreenshotsThroughAnOffscreenContext) {
+  const fs::path first = dir / "first.png", later = dir / "later.png";
+  const fs::path script =
+      Write("run.txt", "wait 2\nscreenshot " + first.string() + "\ntap 360 640\nwait 30\nscreenshot " + later.string() +
+                           "\nquit\nscreenshot " + (dir / "never.png").string() + "\n");
+  const Result r = Run({GLINTMAZE_BINARY, "--headless", "--window", "360x640", "--script", script.string()}, kNoDisplay);
+  if (r.exitCode == 1 && r.err.find("No OpenGL context") != std::string::npos)
+    GTEST_SKIP() << "no offscreen OpenGL here: " << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Image a = Load(first);
+  ASSERT_EQ(a.width, 360);
+  ASSERT_EQ(a.height, 640);
+  EXPECT_GT(a.Colours(), 20u) << "a drawn scene, not a cleared screen";
+  EXPECT_EQ(Load(later).width, 360);
+  EXPECT_FALSE(fs::exists(dir / "never.png")) << "nothing runs after quit";
+}
+
+TEST_F(AppRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  const Result r = Run({GLINTMAZE_BINARY, "--headless", "--frames", "2", "--screenshot",
+                        (dir / "missing-folder" / "shot.png").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("was not written"), std::string::npos) << r.err;
+}
+
+TEST_F(AppRun, BenchmarkPrintsMedianAndP99) {
+  const Result r = Run({GLINTMAZE_BINARY, "--headless", "--benchmark-frames", "20"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("^median frame ms: [0-9]+\\.[0-9]{3}\np99 frame ms: [0-9]+\\.[0-9]{3}\n$")))
+      << r.out;
+}
+
+TEST_F(AppRun, WindowUnderXvfbPlaysAScriptAndQuits) {
+  if (system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path shot = dir / "window.png";
+  const fs::path script = Write("run.txt", "wait 5\ntap 100 100\nwait 5\nscreenshot " + shot.string() + "\nquit\n");
+  const Result r = Run({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", GLINTMAZE_BINARY, "--window", "270x480",
+                        "--script", script.string(), "--data-dir", (dir / "data").string()},
+                       {{"SDL_VIDEODRIVER", ""}}, false);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Image img = Load(shot);
+  EXPECT_EQ(img.width, 270);
+  EXPECT_EQ(img.height, 480);
+  EXPECT_GT(img.Colours(), 20u);
+}
+
+}  // namespace
