@@ -5,7 +5,9 @@
 
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
+#include "engine/core/time.h"
 #include "engine/render/line_renderer.h"
+#include "game/util/easing.h"
 
 namespace Veltrane {
 
@@ -16,6 +18,21 @@ namespace Veltrane {
 inline constexpr float kCarrierTimeSlack = 1e-4f;
 
 inline bool HasReachedCarrierTime(float timer, float duration) { return timer + kCarrierTimeSlack >= duration; }
+
+// One frame of a quarter turn: advances the timer, ends the turn once it
+// reaches its duration (the carrier is then "arrived": driven, not turning)
+// and answers the eased yaw to show. A turn time of zero (a template
+// setting) snaps, since easing would divide by it.
+inline float StepTurn(float& timer, float duration, bool& isTurning, bool& isDrived, float originYaw,
+                      float targetYaw) {
+  timer += engine::Time::deltaTime();
+  if (HasReachedCarrierTime(timer, duration)) {
+    timer = duration;
+    isTurning = false;
+    isDrived = true;
+  }
+  return duration > 0.f ? Utillity::Easing::QuadOut(timer, duration, originYaw, targetYaw) : targetYaw;
+}
 
 // Carriers place their lines by world positions; a line kept in its own
 // object's space gets the point converted, so it is drawn where it belongs

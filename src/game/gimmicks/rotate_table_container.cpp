@@ -192,16 +192,8 @@ void RotateTableContainer::UpdateRotate() {
   }
   if (!m_isUpdateRotate) return;
 
-  m_timer += engine::Time::deltaTime();
-  if (HasReachedCarrierTime(m_timer, m_rotateTime)) {
-    m_timer = m_rotateTime;
-    m_isUpdateRotate = false;
-    m_isDrived = true;
-  }
-  // A turn time of zero (a template setting) snaps; easing would divide by it.
-  const float yaw = m_rotateTime > 0.f
-                        ? Utillity::Easing::QuadOut(m_timer, m_rotateTime, m_originRotateDegY, m_targetRotateDegY)
-                        : m_targetRotateDegY;
+  const float yaw =
+      StepTurn(m_timer, m_rotateTime, m_isUpdateRotate, m_isDrived, m_originRotateDegY, m_targetRotateDegY);
   SetRootYaw(yaw);
   m_isTapped = false;
 }
