@@ -21,12 +21,11 @@ build-asan: deps
 play: build
 	./$(BUILD)/glintmaze $(ARGS)
 
-# The test binaries count allocations with their own operator new; GL
-# drivers loaded at run time may pair the sanitizer's allocator with it, so
-# mismatch reports are off (leaks and memory errors are still reported).
+# System libraries the window path loads leak a little at exit; those
+# reports are suppressed by library name, ours are not.
 test: build build-asan
 	ctest --test-dir $(BUILD) $(CTEST_ARGS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:alloc_dealloc_mismatch=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
 

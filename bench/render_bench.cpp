@@ -53,20 +53,19 @@ void BuildStage(engine::Engine& eng, int bodies = 120) {
   const auto body = lit({0.7f, 0.72f, 0.8f, 1}, Color::Black());
   const auto glowing = lit({0.9f, 0.3f, 0.2f, 1}, {0.8f, 0.2f, 0.1f, 1});
   const char* meshes[] = {"cube", "sphere", "cylinder", "torus"};
-  if (getenv("NB")) bodies = atoi(getenv("NB"));
   for (int i = 0; i < bodies; ++i) {
     auto* go = eng.CreateGameObject("body");
-    go->transform().SetPosition({static_cast<float>(i % 12) - 5.5f, static_cast<float>((i / 12) % 5) - 2.f,
-                                 static_cast<float>(i / 60) * 2.f});
+    go->transform().SetPosition(
+        {static_cast<float>(i % 12) - 5.5f, static_cast<float>((i / 12) % 5) - 2.f, static_cast<float>(i / 60) * 2.f});
     go->transform().SetLocalScale(Vector3(0.6f));
-    go->AddComponent<engine::MeshRenderer>(meshes[getenv("MESH") ? atoi(getenv("MESH")) : i % 4], i % 10 == 0 ? glowing : body);
+    go->AddComponent<engine::MeshRenderer>(meshes[i % 4], i % 10 == 0 ? glowing : body);
   }
 
-  auto beam = std::make_shared<engine::Material>(
-      engine::ShaderDescription("Beam").AddColor("_Color", {0.3f, 0.4f, 1, 1}).AddColor("_EmissiveColor", Color::White()));
+  auto beam = std::make_shared<engine::Material>(engine::ShaderDescription("Beam")
+                                                     .AddColor("_Color", {0.3f, 0.4f, 1, 1})
+                                                     .AddColor("_EmissiveColor", Color::White()));
   beam->SetColor("_Color", {0.3f, 0.4f, 1, 1});
-  const int nl = getenv("NL") ? atoi(getenv("NL")) : 16;
-  for (int i = 0; i < nl; ++i) {
+  for (int i = 0; i < 16; ++i) {
     auto* line = eng.CreateGameObject("segment")->AddComponent<engine::LineRenderer>();
     line->SetUseWorldSpace(true);
     line->SetPosition(0, {-8.f + static_cast<float>(i), -2.5f, -1});
@@ -74,8 +73,9 @@ void BuildStage(engine::Engine& eng, int bodies = 120) {
     line->SetWidth(0.12f, 0.12f);
     line->SetSharedMaterial(beam);
   }
-  auto wire = std::make_shared<engine::Material>(
-      engine::ShaderDescription("Beam").AddColor("_Color", {0.5f, 0.8f, 1, 0.5f}).AddColor("_EmissiveColor", Color::Black()));
+  auto wire = std::make_shared<engine::Material>(engine::ShaderDescription("Beam")
+                                                     .AddColor("_Color", {0.5f, 0.8f, 1, 0.5f})
+                                                     .AddColor("_EmissiveColor", Color::Black()));
   for (int i = 0; i < 300; ++i) {
     auto* line = eng.CreateGameObject("wire")->AddComponent<engine::LineRenderer>();
     line->SetUseWorldSpace(true);
@@ -84,7 +84,7 @@ void BuildStage(engine::Engine& eng, int bodies = 120) {
     line->SetPosition(1, {a, b, 5});
     line->SetWidth(0.03f, 0.03f);
     line->SetSharedMaterial(wire);
-    line->gameObject()->SetActive(i % 15 == 0 && !getenv("NOWIRE"));
+    line->gameObject()->SetActive(i % 15 == 0);
   }
   auto track = std::make_shared<engine::Material>(engine::ShaderDescription("Track")
                                                       .AddColor("_Color", {0.4f, 0.9f, 1, 0.8f})
@@ -97,22 +97,19 @@ void BuildStage(engine::Engine& eng, int bodies = 120) {
   rail->SetPosition(1, {6, -3, 0});
   rail->SetWidth(0.4f, 0.4f);
   rail->SetSharedMaterial(track);
-  if (getenv("NOTRACK")) rail->gameObject()->SetActive(false);
 
-  const int np = getenv("NP") ? atoi(getenv("NP")) : 2;
-  for (int i = 0; i < np; ++i) {
+  for (int i = 0; i < 2; ++i) {
     auto* ps = eng.CreateGameObject("sparks")->AddComponent<engine::ParticleSystem>();
     ps->transform().SetPosition({i ? 3.f : -3.f, 1, 0});
     ps->settings().maxParticles = 200;
     ps->settings().rateOverTime = 300.f;
     ps->settings().startLifetime = 0.6f;
     ps->settings().startSpeed = 3.f;
-    ps->settings().startSize = getenv("PSIZE") ? atof(getenv("PSIZE")) : 0.25f;
+    ps->settings().startSize = 0.25f;
     ps->settings().shape = engine::ParticleSystem::Shape::Sphere;
   }
-  if (getenv("NOHALO")) eng.Get<engine::RenderSettings>().glowIntensity = 0.f;
-  if (!getenv("NOSKY")) eng.Get<engine::RenderSettings>().skybox = std::make_shared<engine::Material>(
-      engine::ShaderDescription("Sky").AddColor("_Tint", {0.25f, 0.3f, 0.5f, 1}));
+  eng.Get<engine::RenderSettings>().skybox =
+      std::make_shared<engine::Material>(engine::ShaderDescription("Sky").AddColor("_Tint", {0.25f, 0.3f, 0.5f, 1}));
 }
 
 void BM_CollectDrawList(benchmark::State& state) {

@@ -1,7 +1,6 @@
 // The game's entry point: options, then the window loop (SDL2 + OpenGL) or
 // the headless loop, both able to play a script, take screenshots and time
 // frames.
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -207,8 +206,8 @@ class WindowHost : public engine::script::Host {
   engine::sdl::SdlWindow& m_window;
 };
 
-int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& window,
-              engine::gl::GlRenderer& renderer, engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script) {
+int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& window, engine::gl::GlRenderer& renderer,
+              engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script) {
   const bool fixedStep = script || !opt.screenshotPath.empty() || opt.benchmarkFrames > 0;
   const int frameLimit = FrameLimit(opt, -1);
   engine::RenderList list;
@@ -232,7 +231,8 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     eng.screen().dpi = window.dpi();
 
     float dt = kFixedFrameTime;
-    if (!fixedStep && frame > 0) dt = std::clamp(static_cast<float>(MillisecondsBetween(last, start) / 1000.0), 0.f, 0.1f);
+    if (!fixedStep && frame > 0)
+      dt = std::clamp(static_cast<float>(MillisecondsBetween(last, start) / 1000.0), 0.f, 0.1f);
     last = start;
     eng.Step(dt);
     if (!audio.IsOpen() && window.focused()) silent.Advance(eng.Get<engine::Mixer>(), dt);
@@ -250,12 +250,11 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     if (frame == 0 && opt.benchmarkFrames > 0)
       std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
                    MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (opt.benchmarkFrames > 0) {
-      frameMs.push_back(MillisecondsBetween(start, end));
-      continue;
-    }
+    if (opt.benchmarkFrames > 0) frameMs.push_back(MillisecondsBetween(start, end));
     if (script && script->quitRequested()) break;
-    const double sleep = pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
+    if (opt.benchmarkFrames > 0) continue;  // as fast as frames go
+    const double sleep =
+        pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
     if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
   }
   PrintFrameTimes(std::move(frameMs));
@@ -292,9 +291,8 @@ class HeadlessHost : public engine::script::Host {
     engine::Engine& eng = m_backend.engine();
     const int w = eng.screen().width, h = eng.screen().height;
     if (!m_target.Resize(w, h)) {
-      engine::Log::Write(engine::LogLevel::Warning,
-                         "Warning - HeadlessHost::Screenshot() - No " + std::to_string(w) + "x" + std::to_string(h) +
-                             " frame buffer for " + path + "...");
+      engine::Log::Write(engine::LogLevel::Warning, "Warning - HeadlessHost::Screenshot() - No " + std::to_string(w) +
+                                                        "x" + std::to_string(h) + " frame buffer for " + path + "...");
       return false;
     }
     m_list.Collect(eng);

@@ -1,7 +1,7 @@
 // The game binary from the outside: options, scripted runs, screenshots,
 // the benchmark report and the no-display message.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <stb_image.h>
 #include <stdlib.h>
@@ -55,10 +55,12 @@ class AppRun : public ::testing::Test {
   // Runs `argv` with the environment changed by `env` (an empty value
   // removes the variable); the game keeps its saves in the test's folder,
   // plays into SDL's silent audio driver and rasterises on two threads,
-  // as on a small CI machine.
+  // as on a small CI machine. In a sanitizer build the leak checker
+  // leaves system libraries' own allocations alone.
   Result Run(std::vector<std::string> argv, std::map<std::string, std::string> env = {}, bool withDataDir = true) {
     env.emplace("SDL_AUDIODRIVER", "dummy");
     env.emplace("LP_NUM_THREADS", "2");
+    env.emplace("LSAN_OPTIONS", "suppressions=" E2E_LSAN_SUPPRESSIONS);
     if (withDataDir && argv.size() > 0 && argv[0] == GLINTMAZE_BINARY) {
       argv.push_back("--data-dir");
       argv.push_back((dir / "data").string());
@@ -118,7 +120,8 @@ class AppRun : public ::testing::Test {
   }
 
   // No display for the game to find.
-  const std::map<std::string, std::string> kNoDisplay{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+  const std::map<std::string, std::string> kNoDisplay{
+      {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
   fs::path dir;
 };
 
@@ -137,6 +140,10 @@ TEST_F(AppRun, BadOptionsAndScriptsStopBeforeTheGame) {
   r = Run({GLINTMAZE_BINARY, "--headless", "--script", bad.string()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("line 2: tap needs two pixel coordinates"), std::string::npos) << r.err;
+  r = Run({GLINTMAZE_BINARY, "--headless", "--frames", "1", "--stage", "11-1"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("glintmaze: there is no stage 11-1\n"), std::string::npos) << r.err;
+  EXPECT_EQ(Run({GLINTMAZE_BINARY, "--headless", "--frames", "1", "--stage", "10-10"}).exitCode, 0);
   r = Run({GLINTMAZE_BINARY, "--help"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("TOP-LEFT"), std::string::npos);
@@ -147,7 +154,8 @@ TEST_F(AppRun, HeadlessScriptTakesScreenshotsThroughAnOffscreenContext) {
   const fs::path script =
       Write("run.txt", "wait 2\nscreenshot " + first.string() + "\ntap 360 640\nwait 30\nscreenshot " + later.string() +
                            "\nquit\nscreenshot " + (dir / "never.png").string() + "\n");
-  const Result r = Run({GLINTMAZE_BINARY, "--headless", "--window", "360x640", "--script", script.string()}, kNoDisplay);
+  const Result r =
+      Run({GLINTMAZE_BINARY, "--headless", "--window", "360x640", "--script", script.string()}, kNoDisplay);
   if (r.exitCode == 1 && r.err.find("No OpenGL context") != std::string::npos)
     GTEST_SKIP() << "no offscreen OpenGL here: " << r.err;
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -169,7 +177,8 @@ TEST_F(AppRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
 TEST_F(AppRun, BenchmarkPrintsMedianAndP99) {
   const Result r = Run({GLINTMAZE_BINARY, "--headless", "--benchmark-frames", "20"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(std::regex_search(r.out, std::regex("^median frame ms: [0-9]+\\.[0-9]{3}\np99 frame ms: [0-9]+\\.[0-9]{3}\n$")))
+  EXPECT_TRUE(
+      std::regex_search(r.out, std::regex("^median frame ms: [0-9]+\\.[0-9]{3}\np99 frame ms: [0-9]+\\.[0-9]{3}\n$")))
       << r.out;
 }
 

@@ -16,7 +16,7 @@ class FramePacer {
   double After(double now, double busySeconds, int targetFrameRate);
 
  private:
-  double m_next = -1.0;   // when the next frame is due
+  double m_next = -1.0;  // when the next frame is due
   double m_busyAverage = 0.0;
 };
 

@@ -75,10 +75,17 @@ constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 9;
 enum LineUniform { kLineViewProj, kLineMode, kLineColor, kLineCore, kLineTiling, kLineScroll, kLineGlow };
 constexpr const char* kLineNames[] = {"uViewProj", "uMode", "uColor", "uCore", "uTiling", "uScroll", "uGlow"};
-enum SpriteUniform { kSpriteViewProj, kSpriteRight, kSpriteUp, kSpriteTextured, kSpriteTint, kSpriteTexture,
-                     kSpriteCore };
+enum SpriteUniform {
+  kSpriteViewProj,
+  kSpriteRight,
+  kSpriteUp,
+  kSpriteTextured,
+  kSpriteTint,
+  kSpriteTexture,
+  kSpriteCore
+};
 constexpr const char* kSpriteNames[] = {"uViewProj", "uCameraRight", "uCameraUp", "uTextured",
-                                        "uTint", "uTexture", "uCore"};
+                                        "uTint",     "uTexture",     "uCore"};
 enum SkyUniform { kSkyInvViewProj, kSkyCameraPos, kSkyTint };
 constexpr const char* kSkyNames[] = {"uInvViewProj", "uCameraPos", "uTint"};
 
@@ -215,9 +222,11 @@ bool GlRenderer::Init() {
   glBindVertexArray(m_lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                        reinterpret_cast<void*>(offsetof(LineVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                        reinterpret_cast<void*>(offsetof(LineVertex, uv)));
 
   glGenBuffers(1, &m_instanceVbo);
 
@@ -350,11 +359,14 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshLibrary& meshes, int id
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   // The per-body attributes come from the instance buffer, pointed at
   // each run when it is drawn.
   for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
@@ -551,8 +563,8 @@ void GlRenderer::AddHalo(const RenderList& list, const Matrix4& model, const Col
   if (glow <= 0.f || strength < 0.02f) return;
   // The built-in meshes fit a unit box, so half the largest axis is about
   // the body's radius.
-  const float radius =
-      0.5f * std::max(glm::length(Vector3(model[0])), std::max(glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))));
+  const float radius = 0.5f * std::max(glm::length(Vector3(model[0])),
+                                       std::max(glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))));
   const Vector3 center(model[3]);
   const Vector3 toCamera = list.camera().position - center;
   const float distance = glm::length(toCamera);
@@ -560,7 +572,8 @@ void GlRenderer::AddHalo(const RenderList& list, const Matrix4& model, const Col
   // Set in front of the body so the body itself does not hide its glow.
   const Vector3 at = center + toCamera * (std::min(radius, distance * 0.5f) / distance);
   const float k = 0.45f * glow;
-  m_sprites.push_back({Vector4(at, radius * 4.4f), Vector4(emissive.r * k, emissive.g * k, emissive.b * k, 1.f), Vector2(0.f)});
+  m_sprites.push_back(
+      {Vector4(at, radius * 4.4f), Vector4(emissive.r * k, emissive.g * k, emissive.b * k, 1.f), Vector2(0.f)});
   ++m_haloCount;
 }
 

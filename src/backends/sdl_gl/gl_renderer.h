@@ -15,6 +15,10 @@
 // blurred bright pass costs several full-screen passes, more than a frame
 // has to spare on a software rasteriser at 720x1280.)
 //
+// Bodies of one mesh are drawn together, instanced, and sprites are
+// expanded into one vertex buffer: on a software rasteriser every draw
+// call costs about as much as a small body's pixels.
+//
 // It needs a current GL 3.3 core context (a window's or an offscreen one)
 // from Init to Shutdown, and draws straight into the framebuffer it is
 // given, which must have a depth buffer. Meshes and textures are uploaded

@@ -28,10 +28,10 @@ namespace engine::script {
 struct Command {
   enum class Kind { Wait, Press, Move, Release, Screenshot, Quit };
   Kind kind = Kind::Wait;
-  int frames = 0;        // Wait
-  Vector2 point{0.f};    // Press, Move: top-left pixels
-  std::string path;      // Screenshot
-  int line = 0;          // in the file, for messages
+  int frames = 0;      // Wait
+  Vector2 point{0.f};  // Press, Move: top-left pixels
+  std::string path;    // Screenshot
+  int line = 0;        // in the file, for messages
 };
 
 // Parses a script; on the first bad line answers false with "line N: ..."

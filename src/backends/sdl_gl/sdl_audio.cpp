@@ -1,47 +1,16 @@
 #include "backends/sdl_gl/sdl_audio.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "backends/sdl_gl/quiet_stderr.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 
 namespace engine::sdl {
-
-namespace {
-
-// On a machine without a sound card ALSA prints a screenful of its own
-// errors while SDL probes it; SDL's error string says the same in one line.
-// So stderr is pointed at /dev/null while the device is being opened (on
-// the main thread, at start-up) and the warning is logged afterwards.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    m_saved = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (m_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (m_saved < 0) return;
-    std::fflush(stderr);
-    dup2(m_saved, STDERR_FILENO);
-    close(m_saved);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int m_saved = -1;
-};
-
-}  // namespace
 
 SdlAudioDevice::~SdlAudioDevice() { Close(); }
 

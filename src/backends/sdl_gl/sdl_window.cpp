@@ -17,17 +17,36 @@ bool MapKey(SDL_Keycode key, Key& out) {
     case SDLK_AC_BACK:  // a phone's back button arrives as this
       out = Key::Escape;
       return true;
-    case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    case SDLK_BACKSPACE:
+      out = Key::Backspace;
+      return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: out = Key::Return; return true;
-    case SDLK_SPACE: out = Key::Space; return true;
-    case SDLK_z: out = Key::Z; return true;
-    case SDLK_LCTRL: out = Key::LeftCtrl; return true;
-    case SDLK_RCTRL: out = Key::RightCtrl; return true;
-    case SDLK_LALT: out = Key::LeftAlt; return true;
-    case SDLK_RALT: out = Key::RightAlt; return true;
-    case SDLK_F11: out = Key::F11; return true;
-    default: return false;
+    case SDLK_KP_ENTER:
+      out = Key::Return;
+      return true;
+    case SDLK_SPACE:
+      out = Key::Space;
+      return true;
+    case SDLK_z:
+      out = Key::Z;
+      return true;
+    case SDLK_LCTRL:
+      out = Key::LeftCtrl;
+      return true;
+    case SDLK_RCTRL:
+      out = Key::RightCtrl;
+      return true;
+    case SDLK_LALT:
+      out = Key::LeftAlt;
+      return true;
+    case SDLK_RALT:
+      out = Key::RightAlt;
+      return true;
+    case SDLK_F11:
+      out = Key::F11;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -66,14 +85,18 @@ SdlEventTranslator::Action SdlEventTranslator::Handle(const SDL_Event& e, InputS
       return Action::Quit;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: return Action::Quit;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: return Action::Resized;
+        case SDL_WINDOWEVENT_CLOSE:
+          return Action::Quit;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return Action::Resized;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // A gesture cut off by another window must not stay held.
           ReleasePointer(input);
           return Action::FocusLost;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return Action::FocusGained;
-        default: return Action::None;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          return Action::FocusGained;
+        default:
+          return Action::None;
       }
     case SDL_KEYDOWN: {
       const SDL_Keycode k = e.key.keysym.sym;
@@ -231,9 +254,15 @@ bool SdlWindow::PumpEvents(InputState& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (m_translator.Handle(e, input)) {
-      case SdlEventTranslator::Action::Quit: open = false; break;
-      case SdlEventTranslator::Action::ToggleFullscreen: ToggleFullscreen(); break;
-      case SdlEventTranslator::Action::Resized: RefreshSizes(); break;
+      case SdlEventTranslator::Action::Quit:
+        open = false;
+        break;
+      case SdlEventTranslator::Action::ToggleFullscreen:
+        ToggleFullscreen();
+        break;
+      case SdlEventTranslator::Action::Resized:
+        RefreshSizes();
+        break;
       case SdlEventTranslator::Action::FocusLost:
         m_focused = false;
         m_focusChanged = true;
@@ -242,7 +271,8 @@ bool SdlWindow::PumpEvents(InputState& input) {
         m_focused = true;
         m_focusChanged = true;
         break;
-      case SdlEventTranslator::Action::None: break;
+      case SdlEventTranslator::Action::None:
+        break;
     }
   }
   return open;
@@ -259,9 +289,7 @@ void SdlWindow::Swap() {
   if (m_window) SDL_GL_SwapWindow(m_window);
 }
 
-bool SdlWindow::fullscreen() const {
-  return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool SdlWindow::fullscreen() const { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void SdlWindow::ToggleFullscreen() {
   if (!m_window) return;

@@ -93,7 +93,8 @@ Mesh Sphere(int segments, int rings) {
       const Vector2 c = Circle(s, segments) * 2.f;
       const Vector3 n(sr * c.x, sy, sr * c.y);
       AddVertex(m, n * 0.5f, n,
-                {static_cast<float>(s) / static_cast<float>(segments), 1.f - static_cast<float>(r) / static_cast<float>(rings)});
+                {static_cast<float>(s) / static_cast<float>(segments),
+                 1.f - static_cast<float>(r) / static_cast<float>(rings)});
     }
   }
   const auto at = [&](int r, int s) { return static_cast<uint32_t>(r * (segments + 1) + s); };
@@ -145,8 +146,8 @@ Mesh Cone(int segments) {
   // so the shading does not pinch to one direction at the tip.
   for (int s = 0; s < segments; ++s) {
     const float a = kTwoPi * (static_cast<float>(s) + 0.5f) / static_cast<float>(segments);
-    const uint32_t apex = AddVertex(m, {0.f, 0.5f, 0.f}, slope(a),
-                                    {(static_cast<float>(s) + 0.5f) / static_cast<float>(segments), 1.f});
+    const uint32_t apex =
+        AddVertex(m, {0.f, 0.5f, 0.f}, slope(a), {(static_cast<float>(s) + 0.5f) / static_cast<float>(segments), 1.f});
     const uint32_t rim = firstRim + static_cast<uint32_t>(s);
     AddTriangle(m, apex, rim + 1, rim);
   }

@@ -7,9 +7,9 @@
 namespace engine {
 
 TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::vector<uint8_t> rgbaPixels) {
-  if (width <= 0 || height <= 0 ||
-      rgbaPixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
-    Log::Write(LogLevel::Warning, "Warning - TextureLibrary::Add() - Pixel data does not match the size of " + name + "...");
+  if (width <= 0 || height <= 0 || rgbaPixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+    Log::Write(LogLevel::Warning,
+               "Warning - TextureLibrary::Add() - Pixel data does not match the size of " + name + "...");
     return {};
   }
   if (auto it = m_byName.find(name); it != m_byName.end()) {

@@ -126,7 +126,8 @@ TEST_F(GlRender, RedLitCubeInFrontOfTheCamera) {
   EXPECT_LT(mid.b, mid.r / 3);
   // A unit cube 5 away covers about a sixth of the height; far from it is background.
   for (const auto& [x, y] : {std::pair{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth / 2, 20}, {5, kHeight / 2}})
-    EXPECT_TRUE(IsBackground(At(x, y))) << x << "," << y << " = " << At(x, y).r << " " << At(x, y).g << " " << At(x, y).b;
+    EXPECT_TRUE(IsBackground(At(x, y))) << x << "," << y << " = " << At(x, y).r << " " << At(x, y).g << " "
+                                        << At(x, y).b;
 }
 
 TEST_F(GlRender, ColourPropertiesAndFallbacks) {
@@ -324,7 +325,8 @@ TEST_F(GlRender, GlowSpillsLightAroundBeamsAndEmissiveBodies) {
 }
 
 TEST_F(GlRender, DrawingFramesAllocatesNothing) {
-  for (int i = 0; i < 20; ++i) Body("cube", Make("Lit", "_BaseColor", {1, 1, 1, 1}), {float(i % 5) - 2, float(i / 5) - 2, 3});
+  for (int i = 0; i < 20; ++i)
+    Body("cube", Make("Lit", "_BaseColor", {1, 1, 1, 1}), {float(i % 5) - 2, float(i / 5) - 2, 3});
   auto* line = w.engine.CreateGameObject("beam")->AddComponent<engine::LineRenderer>();
   line->SetSharedMaterial(Make("Beam", "_Color", {1, 0, 0, 1}));
   line->SetPosition(1, {1, 1, 1});

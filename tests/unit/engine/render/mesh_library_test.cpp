@@ -60,7 +60,7 @@ double SignedVolume(const Mesh& m) {
 struct MeshCase {
   const char* name;
   bool closed;
-  double volume;  // of the solid, for closed meshes
+  double volume;   // of the solid, for closed meshes
   Vector3 extent;  // full size of the bounding box
 };
 
@@ -119,10 +119,9 @@ constexpr double kPi = 3.14159265358979;
 INSTANTIATE_TEST_SUITE_P(
     Library, BuiltInMesh,
     ::testing::Values(MeshCase{"cube", true, 1.0, {1, 1, 1}}, MeshCase{"sphere", true, kPi / 6.0, {1, 1, 1}},
-                      MeshCase{"cylinder", true, kPi / 4.0, {1, 1, 1}},
-                      MeshCase{"cone", true, kPi / 12.0, {1, 1, 1}},
+                      MeshCase{"cylinder", true, kPi / 4.0, {1, 1, 1}}, MeshCase{"cone", true, kPi / 12.0, {1, 1, 1}},
                       // Ring 0.375, tube 0.125: volume 2 pi^2 R r^2.
-                      MeshCase{"torus", true, 2.0 * kPi * kPi * 0.375 * 0.125 * 0.125, {1, 0.25f, 1}},
+                      MeshCase{"torus", true, 2.0 * kPi* kPi * 0.375 * 0.125 * 0.125, {1, 0.25f, 1}},
                       MeshCase{"plane", false, 0.0, {1, 0, 1}}, MeshCase{"quad", false, 0.0, {1, 1, 0}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 

@@ -74,7 +74,8 @@ TEST_F(RenderListTest, CameraLightingAndSky) {
   camera->SetBackgroundColor({0.2f, 0.3f, 0.4f, 1.f});
   auto& settings = w.engine.Get<engine::RenderSettings>();
   settings.lightDirection = {0, -2, 0};
-  settings.skybox = std::make_shared<engine::Material>(engine::ShaderDescription("Sky").AddColor("_Tint", {1, 0, 0, 1}));
+  settings.skybox =
+      std::make_shared<engine::Material>(engine::ShaderDescription("Sky").AddColor("_Tint", {1, 0, 0, 1}));
   list.Collect(w.engine);
   ASSERT_TRUE(list.camera().valid);
   EXPECT_EQ(list.camera().view, camera->viewMatrix());

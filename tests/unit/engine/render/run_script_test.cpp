@@ -13,9 +13,10 @@ using engine::script::Command;
 TEST(ScriptParse, CommandsAndTheirArguments) {
   std::vector<Command> c;
   std::string error;
-  ASSERT_TRUE(engine::script::Parse("# a comment\n\n  wait 3\ntap 10 20\r\npress 1.5 2\nmove 3 4\nrelease\n"
-                                    "screenshot out dir/shot 1.png\nquit\n",
-                                    c, error))
+  ASSERT_TRUE(
+      engine::script::Parse("# a comment\n\n  wait 3\ntap 10 20\r\npress 1.5 2\nmove 3 4\nrelease\n"
+                            "screenshot out dir/shot 1.png\nquit\n",
+                            c, error))
       << error;
   ASSERT_EQ(c.size(), 9u);
   EXPECT_EQ(c[0].kind, Command::Kind::Wait);
