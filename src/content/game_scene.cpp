@@ -13,6 +13,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -41,6 +42,8 @@
 namespace content {
 
 namespace {
+
+constexpr engine::Color kSkyTint{0.16f, 0.22f, 0.38f, 1.f};
 
 using engine::Color;
 using engine::GameObject;
@@ -201,6 +204,9 @@ void BuildGameScene(engine::Engine& e) {
 
   // First, so that each frame the fade has moved before the scene looks.
   Veltrane::FadeObject* fade = ui_build::FadeScreen(e);
+
+  // A deep blue sky behind the stage, so dark bodies stand out from it.
+  e.Get<engine::RenderSettings>().skybox = assets.materials().Sky(kSkyTint);
 
   // The stage manager's first frame builds the stage and hands the camera
   // its distance class and angles. The placed objects hang below it, so the
