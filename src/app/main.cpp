@@ -35,6 +35,7 @@
 #include "game/play/stage_manager.h"
 #include "game/stage/assets_dir.h"
 #include "game/stage/stage_io.h"
+#include "game/util/launch_options.h"
 #include "game/util/singleton_behaviour.h"
 
 namespace {
@@ -59,6 +60,10 @@ void PrintUsage(FILE* out) {
       "                          screen size)\n"
       "  --fullscreen            start fullscreen (F11 or Alt+Enter toggles it)\n"
       "  --stage L-S             play stage S of level L (both from 1), open or not\n"
+      "  --debug                 offer the debug window in the menu\n"
+      "  --fps                   show the frame rate\n"
+      "  --no-ads                never request or show adverts\n"
+      "  --verbose               also print information lines of the log\n"
       "  --script FILE           play a script of input, screenshots and quit (below)\n"
       "  --screenshot PATH       save a PNG of the last frame (with --frames N: after N\n"
       "                          frames; 120 when --frames is not given)\n"
@@ -358,6 +363,14 @@ int main(int argc, char** argv) {
       opt.headless = true;
     } else if (a == "--fullscreen") {
       opt.fullscreen = true;
+    } else if (a == "--debug") {
+      Veltrane::Launch().debug = true;
+    } else if (a == "--fps") {
+      Veltrane::Launch().showFps = true;
+    } else if (a == "--no-ads") {
+      Veltrane::Launch().adsEnabled = false;
+    } else if (a == "--verbose") {
+      Veltrane::Launch().verbose = true;
     } else if (a == "--frames" && hasValue) {
       int n = 0;
       if (!ParseInt(argv[++i], n)) {
