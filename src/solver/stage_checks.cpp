@@ -132,17 +132,16 @@ bool PlaceStartCamera(StageWorld& world) {
   return true;
 }
 
-bool FindTapPoint(StageSolver& solver, size_t carrier, engine::Vector2& out, const ViewFrame& frame) {
+bool FindTapPointOn(const ObjectBase& carrier, engine::Vector2& out, const ViewFrame& frame) {
   const engine::Camera* camera = engine::Camera::main();
-  if (!camera || carrier >= solver.carriers().size()) return false;
-  const CarrierInfo& c = solver.carriers()[carrier];
+  if (!camera) return false;
   const float w = static_cast<float>(camera->pixelWidth());
   const float h = static_cast<float>(camera->pixelHeight());
   std::vector<ObjectBase*> carried;
-  c.carrier->gameObject()->GetComponentsInChildren(carried);
+  carrier.gameObject()->GetComponentsInChildren(carried);
   for (const ObjectBase* obj : carried) {
     Bounds b;
-    if (obj == c.carrier || !ObjectBounds(*obj, b)) continue;
+    if (obj == &carrier || !ObjectBounds(*obj, b)) continue;
     const engine::Vector3 s = camera->WorldToScreenPoint(b.centre());
     if (s.z <= camera->nearClipPlane() || s.x < frame.left * w || s.x > frame.right * w || s.y < frame.bottom * h ||
         s.y > frame.top * h)
@@ -154,12 +153,17 @@ bool FindTapPoint(StageSolver& solver, size_t carrier, engine::Vector2& out, con
     if (!engine::Physics::Raycast(ray.origin, ray.direction, hit) || !hit.collider) continue;
     const engine::Transform* parent = hit.collider->transform().parent();
     const ObjectBase* tapped = parent ? parent->gameObject()->GetComponent<ObjectBase>() : nullptr;
-    if (tapped && (tapped == c.carrier || tapped->transform().IsChildOf(&c.carrier->transform()))) {
+    if (tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()))) {
       out = {s.x, s.y};
       return true;
     }
   }
   return false;
+}
+
+bool FindTapPoint(StageSolver& solver, size_t carrier, engine::Vector2& out, const ViewFrame& frame) {
+  if (carrier >= solver.carriers().size()) return false;
+  return FindTapPointOn(*solver.carriers()[carrier].carrier, out, frame);
 }
 
 std::vector<std::string> CheckTappable(StageWorld& world, StageSolver& solver, const std::vector<int>& taps) {

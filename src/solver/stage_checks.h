@@ -55,6 +55,8 @@ bool PlaceStartCamera(StageWorld& world);
 // carrier's objects first, as the player's input casts it. False when
 // every carried object is hidden behind others or off screen.
 bool FindTapPoint(StageSolver& solver, size_t carrier, engine::Vector2& out, const ViewFrame& frame = {});
+// The same for a carrier of any world, seen through its main camera.
+bool FindTapPointOn(const Veltrane::ObjectBase& carrier, engine::Vector2& out, const ViewFrame& frame = {});
 
 // Replays `taps` (carrier indices, in play order) from the stage as built
 // and answers the taps a player could not make from the starting camera.

@@ -1,0 +1,270 @@
+#include "solver/autoplay.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "game/play/game_manager.h"
+#include "game/play/object_base.h"
+#include "game/play/player_controller.h"
+#include "game/play/stage_manager.h"
+#include "game/save/user_data_manager.h"
+#include "game/stage/assets_dir.h"
+#include "game/stage/stage_io.h"
+#include "solver/stage_checks.h"
+#include "solver/stage_solver.h"
+#include "solver/stage_world.h"
+
+namespace solver {
+
+namespace {
+
+// Wait this long after the game scene's play starts before the first tap,
+// and between a tap and the next look at the carriers: the beams of the
+// last step reach their targets before the next carrier is chosen.
+constexpr int kSettleFrames = 6;
+// A tap that showed no effect is tried again after this many frames.
+constexpr int kRetryFrames = 45;
+
+bool IsTappable(const engine::GameObject* obj) {
+  if (!obj || !obj->activeInHierarchy()) return false;
+  const auto* selectable = obj->GetComponent<engine::ui::Selectable>();
+  return !selectable || selectable->IsInteractable();
+}
+
+}  // namespace
+
+Autoplay::Autoplay(int level, int stage) : m_level(level), m_stage(stage) {}
+Autoplay::~Autoplay() = default;
+
+bool Autoplay::Prepare() {
+  m_table = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  if (!m_table || !m_table->ExistStageData(m_level, m_stage)) {
+    Fail("no stage " + std::to_string(m_level + 1) + "-" + std::to_string(m_stage + 1) + " in the stage table");
+    return false;
+  }
+  return true;
+}
+
+void Autoplay::PlanStages() {
+  m_planned = true;
+  // Every stage in play order up to the one asked for; the plan starts at
+  // the last of them that is open (the first stage always is).
+  std::vector<std::pair<int, int>> order;
+  for (int l = 0; l < static_cast<int>(m_table->level.size()); ++l) {
+    for (int st = 0; st < static_cast<int>(m_table->level[static_cast<size_t>(l)].stageData.size()); ++st) {
+      order.emplace_back(l, st);
+      if (l == m_level && st == m_stage) break;
+    }
+    if (l == m_level) break;
+  }
+  auto* udm = Veltrane::UserDataManager::Instance();
+  size_t first = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const auto stage = m_table->GetStageDataByIndex(order[k].first, order[k].second);
+    const auto info = udm && stage ? udm->GetStageInfo(stage->saveKey) : nullptr;
+    if (info && !info->isLock) first = k;
+  }
+  m_plan.assign(order.begin() + static_cast<std::ptrdiff_t>(first), order.end());
+  m_current = 0;
+}
+
+bool Autoplay::SolveCurrent(engine::Engine& game) {
+  const auto [level, stage] = m_plan[m_current];
+  m_stageData = m_table->GetStageDataByIndex(level, stage);
+  m_taps.clear();
+  m_nextTap = 0;
+  std::string why;
+  {
+    StageWorld world;
+    if (!world.Load(m_stageData, level, stage)) {
+      why = "the stage could not be built";
+    } else {
+      StageSolver solver(world);
+      const Solution solution = solver.error().empty() ? solver.Solve() : Solution{};
+      if (!solver.error().empty()) {
+        why = solver.error();
+      } else if (!solution.solvable) {
+        why = "the solver found no solution";
+      } else {
+        for (int c : StageSolver::TapOrder(solution))
+          m_taps.push_back({solver.carriers()[static_cast<size_t>(c)].index});
+      }
+    }
+  }
+  game.MakeCurrent();
+  if (why.empty()) return true;
+  Fail("stage " + std::to_string(level + 1) + "-" + std::to_string(stage + 1) + ": " + why);
+  return false;
+}
+
+void Autoplay::Fail(const std::string& why) {
+  m_error = why;
+  m_phase = Phase::Failed;
+}
+
+void Autoplay::Enter(Phase phase) {
+  m_phase = phase;
+  m_phaseFrames = 0;
+  m_settle = kSettleFrames;
+}
+
+void Autoplay::TapAt(PointerHost& pointer, const engine::Vector2& p) {
+  pointer.Press(p);
+  m_released = false;
+}
+
+bool Autoplay::TapNamed(engine::Engine& game, PointerHost& pointer, const char* name) {
+  engine::GameObject* obj = game.Find(name);
+  if (!IsTappable(obj)) return false;
+  const auto* rect = obj->GetComponent<engine::ui::RectTransform>();
+  if (!rect) return false;
+  TapAt(pointer, rect->screenRect().center());
+  return true;
+}
+
+void Autoplay::AfterFrame(engine::Engine& game, PointerHost& pointer) {
+  if (finished()) return;
+  // A press lasts one frame, so the game sees it down and then up.
+  if (!m_released) {
+    if (Veltrane::ObjectBase* carrier = m_tapped.Get(); carrier && !carrier->IsDriving()) {
+      --m_nextTap;
+      --m_tapsPlayed;
+    }
+    m_tapped = nullptr;
+    pointer.Release();
+    m_released = true;
+    m_settle = kSettleFrames;
+    return;
+  }
+  if (++m_phaseFrames > kPhaseFrameLimit) {
+    Fail("gave up waiting while " + std::string(m_phase == Phase::Menu       ? "choosing the stage in the menu"
+                                                : m_phase == Phase::Tutorial ? "going through the tutorial"
+                                                : m_phase == Phase::Play     ? "playing the stage"
+                                                : m_phase == Phase::Result   ? "waiting for the result panel"
+                                                                             : "going back to the menu"));
+    return;
+  }
+  if (m_settle > 0) {
+    --m_settle;
+    return;
+  }
+  const std::string& scene = game.sceneManager().activeSceneName();
+  switch (m_phase) {
+    case Phase::Menu:
+      StepMenu(game, pointer);
+      break;
+    case Phase::Tutorial:
+      StepTutorial(game, pointer);
+      break;
+    case Phase::Play:
+      StepPlay(game, pointer);
+      break;
+    case Phase::Result:
+      if (scene != "Game") {
+        Fail("the game scene closed before its result panel was used");
+      } else if (TapNamed(game, pointer, "HomeButton")) {
+        Enter(Phase::BackToMenu);
+      }
+      break;
+    case Phase::BackToMenu:
+      if (scene == "Menu" && m_phaseFrames > 30) {
+        auto* udm = Veltrane::UserDataManager::Instance();
+        const auto info = udm ? udm->GetStageInfo(m_stageData->saveKey) : nullptr;
+        if (!info || !info->isClear) {
+          Fail("the menu is back but the stage is not recorded as cleared");
+        } else {
+          ++m_stagesCleared;
+          m_stageData = nullptr;
+          if (++m_current >= m_plan.size())
+            m_phase = Phase::Done;
+          else
+            Enter(Phase::Menu);
+        }
+      } else if (scene == "Game" && m_phaseFrames % kRetryFrames == 0) {
+        TapNamed(game, pointer, "HomeButton");
+      }
+      break;
+    case Phase::Done:
+    case Phase::Failed:
+      break;
+  }
+}
+
+void Autoplay::StepMenu(engine::Engine& game, PointerHost& pointer) {
+  const std::string& scene = game.sceneManager().activeSceneName();
+  if (!m_stageData) {
+    // The menu has loaded the save records by its first frame.
+    if (scene != "Menu" && scene != "Game") return;
+    if (!m_planned) PlanStages();
+    if (!SolveCurrent(game)) return;
+    m_menuStep = 0;
+  }
+  if (scene == "Game") {
+    Enter(Phase::Tutorial);
+    return;
+  }
+  const auto [level, stage] = m_plan[m_current];
+  // The route through the menu, one button at a time; a button that is not
+  // up yet (a panel still sliding in) is waited for.
+  const std::string route[] = {"PlayButton", "LevelButton" + std::to_string(level + 1),
+                               "StageButton" + std::to_string(stage + 1)};
+  if (m_menuStep < 3) {
+    if (TapNamed(game, pointer, route[m_menuStep].c_str())) ++m_menuStep;
+  } else if (m_phaseFrames % kRetryFrames == 0) {
+    // The stage button was tapped but the scene did not change: once more.
+    m_menuStep = 2;
+  }
+}
+
+void Autoplay::StepTutorial(engine::Engine& game, PointerHost& pointer) {
+  auto* gm = game.FindObjectOfType<Veltrane::GameManager>();
+  auto* controller = game.FindObjectOfType<Veltrane::PlayerController>();
+  if (!gm || !controller) return;
+  if (gm->IsPlay() && controller->IsUpdateEnabled()) {
+    Enter(Phase::Play);
+    return;
+  }
+  // Play has begun but the player has no control: a tutorial screen waits
+  // for a tap on its overlay, away from the stage and the camera buttons.
+  if (gm->IsPlay() && m_phaseFrames % 20 == 0) {
+    const auto& screen = game.screen();
+    TapAt(pointer, engine::Vector2(static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.3f));
+  }
+}
+
+void Autoplay::StepPlay(engine::Engine& game, PointerHost& pointer) {
+  auto* gm = game.FindObjectOfType<Veltrane::GameManager>();
+  auto* stage = game.FindObjectOfType<Veltrane::StageManager>();
+  auto* controller = game.FindObjectOfType<Veltrane::PlayerController>();
+  if (!gm || !stage || !controller) {
+    Fail("the game scene has no game manager, stage manager or player controller");
+    return;
+  }
+  if (m_nextTap >= m_taps.size()) {
+    if (gm->IsCompleted()) Enter(Phase::Result);
+    return;
+  }
+  if (!gm->IsPlay() || !controller->IsUpdateEnabled() || stage->IsDrivingGimmick()) return;
+  const auto& gimmicks = stage->gimmicks();
+  const auto index = static_cast<size_t>(m_taps[m_nextTap].gimmick);
+  Veltrane::ObjectBase* carrier = index < gimmicks.size() ? gimmicks[index].Get() : nullptr;
+  if (!carrier) {
+    Fail("the stage has no carrier " + std::to_string(index));
+    return;
+  }
+  engine::Vector2 p;
+  if (!FindTapPointOn(*carrier, p)) {
+    Fail("carrier " + std::to_string(index) + " cannot be tapped from where the camera is");
+    return;
+  }
+  TapAt(pointer, p);
+  m_tapped = carrier;
+  ++m_nextTap;
+  ++m_tapsPlayed;
+  m_phaseFrames = 0;
+}
+
+}  // namespace solver
