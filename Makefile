@@ -5,7 +5,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: play test deps build build-asan bench clean
+.PHONY: play test deps build build-asan bench package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,12 +22,18 @@ play: build
 	./$(BUILD)/glintmaze $(ARGS)
 
 # System libraries the window path loads leak a little at exit; those
-# reports are suppressed by library name, ours are not.
+# reports are suppressed by library name, ours are not. The plain build's
+# tests also pack the Debian package and start the game from it
+# (tests/package/); the sanitizer build leaves that out.
 test: build build-asan
 	ctest --test-dir $(BUILD) $(CTEST_ARGS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
+
+# A Debian package of the game in $(BUILD)/ (glintmaze_VERSION_ARCH.deb).
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: build
 	./$(BUILD)/bench/glintmaze-bench

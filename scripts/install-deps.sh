@@ -7,14 +7,21 @@ packages=(
   cmake ninja-build g++ pkg-config
   libglm-dev nlohmann-json3-dev zlib1g-dev libssl-dev
   libsdl2-dev libepoxy-dev libstb-dev
+  # The stage editor's panels: Dear ImGui with its SDL2 and OpenGL3 backends,
+  # its glyphs built with FreeType.
+  libimgui-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl gzip
-  fonts-dejavu-core
+  # UI text: a Latin face, and a Japanese one for what it lacks.
+  fonts-dejavu-core fonts-ipafont-gothic
   # OpenGL under a software rasteriser: GLX for the window, EGL for
   # offscreen frames (screenshots of headless runs, pixel tests), and an X
   # server without a screen for the end-to-end tests.
   libgl1 libglx-mesa0 libegl1 libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
+  # The Debian package and the desktop files' checks: cpack's dependency
+  # scan (dpkg-shlibdeps, file) and the two validators.
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -2,10 +2,13 @@
 //   glintmaze-stages verify [--assets DIR]
 //   glintmaze-stages solve LEVEL-STAGE [--assets DIR]
 //   glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]
+//   glintmaze-stages par [--assets DIR] [--check]
 // Levels and stages are counted from 1 here, as the player sees them.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,7 +16,9 @@
 
 #include "engine/core/log.h"
 #include "game/stage/assets_dir.h"
+#include "game/stage/stage_io.h"
 #include "solver/generator.h"
+#include "solver/hint_table.h"
 #include "solver/verify.h"
 
 namespace {
@@ -22,7 +27,8 @@ int Usage() {
   std::cerr << "usage:\n"
                "  glintmaze-stages verify [--assets DIR]\n"
                "  glintmaze-stages solve LEVEL-STAGE [--assets DIR]\n"
-               "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n";
+               "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n"
+               "  glintmaze-stages par [--assets DIR] [--check]\n";
   return 2;
 }
 
@@ -44,6 +50,7 @@ int main(int argc, char** argv) {
   std::filesystem::path outDir = "generated-stages";
   std::optional<long> level, count, seed, stage;
   std::vector<std::string> positional;
+  bool check = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -63,6 +70,8 @@ int main(int argc, char** argv) {
       std::optional<long> n = v ? Number(*v) : std::nullopt;
       if (!n) return Usage();
       (a == "--level" ? level : a == "--count" ? count : a == "--seed" ? seed : stage) = n;
+    } else if (a == "--check") {
+      check = true;
     } else {
       positional.push_back(a);
     }
@@ -93,6 +102,45 @@ int main(int argc, char** argv) {
         options.stage > solver::kRecipesPerLevel)
       return Usage();
     return solver::RunGenerate(options, std::cout) ? 0 : 1;
+  }
+  if (command == "par") {
+    // Writes the hint and par table; with --check only says whether the
+    // committed one still matches the stage files.
+    if (!positional.empty()) return Usage();
+    const auto table = Veltrane::StageLoader::LoadTable(assets);
+    if (!table) {
+      std::cerr << "the stage table does not load\n";
+      return 1;
+    }
+    Veltrane::StageHints hints;
+    if (!solver::BuildHintTable(*table, hints, &std::cout)) return 1;
+    const std::filesystem::path file = solver::HintTablePath(assets);
+    const std::string text = hints.ToJson();
+    if (check) {
+      std::ifstream in(file, std::ios::binary);
+      std::stringstream old;
+      old << in.rdbuf();
+      const bool same = old.str() == text;
+      std::cout << file.string() << (same ? " is up to date\n" : " is out of date\n");
+      return same ? 0 : 1;
+    }
+    const std::filesystem::path temp = file.string() + ".tmp";
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      out << text;
+      if (!out.flush()) {
+        std::cerr << "cannot write " << temp.string() << '\n';
+        return 1;
+      }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+      std::cerr << "cannot replace " << file.string() << '\n';
+      return 1;
+    }
+    std::cout << "wrote " << file.string() << '\n';
+    return 0;
   }
   return Usage();
 }

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/options.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/sdl_gl/frame_pacer.h"
 #include "backends/sdl_gl/gl_renderer.h"
@@ -25,8 +27,10 @@
 #include "backends/sdl_gl/sdl_haptic.h"
 #include "backends/sdl_gl/sdl_window.h"
 #include "content/scenes.h"
+#include "solver/autoplay.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/platform/open_url.h"
 #include "engine/platform/persistent_data.h"
 #include "engine/platform/vibrator.h"
 #include "engine/render/mesh_library.h"
@@ -50,70 +54,7 @@ double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
 
 constexpr float kFixedFrameTime = 1.f / 60.f;
 
-void PrintUsage(FILE* out) {
-  std::fputs(
-      "Usage: glintmaze [options]\n"
-      "  --headless              run without a window, a sound device or rumble\n"
-      "  --frames N              stop after N frames (headless: 120 unless a script runs)\n"
-      "  --data-dir DIR          keep save data in DIR (GLINTMAZE_DATA_DIR overrides it)\n"
-      "  --window WxH            window size in pixels (default 720x1280; headless: the\n"
-      "                          screen size)\n"
-      "  --fullscreen            start fullscreen (F11 or Alt+Enter toggles it)\n"
-      "  --stage L-S             play stage S of level L (both from 1), open or not\n"
-      "  --debug                 offer the debug window in the menu\n"
-      "  --fps                   show the frame rate\n"
-      "  --no-ads                never request or show adverts\n"
-      "  --verbose               also print information lines of the log\n"
-      "  --script FILE           play a script of input, screenshots and quit (below)\n"
-      "  --screenshot PATH       save a PNG of the last frame (with --frames N: after N\n"
-      "                          frames; 120 when --frames is not given)\n"
-      "  --benchmark-frames N    run N frames as fast as they go, then print the median\n"
-      "                          and 99th percentile frame time (headless: engine only)\n"
-      "  --help                  show this help\n"
-      "\n"
-      "A script has one command a line ('#' starts a comment):\n"
-      "  wait N           let N frames run\n"
-      "  tap X Y          press at X Y, let one frame run, release\n"
-      "  press X Y        put the pointer down at X Y\n"
-      "  move X Y         move the pointer to X Y\n"
-      "  release          lift the pointer\n"
-      "  screenshot PATH  save the last drawn frame as a PNG\n"
-      "  quit             end the run\n"
-      "X Y are pixel column and row counted from the TOP-LEFT corner, as you read them\n"
-      "off a screenshot. Commands run between frames; scripted, screenshot and benchmark\n"
-      "runs step the game by a fixed 1/60 s a frame. Without 'quit' a window stays open\n"
-      "once the script ends, and a headless run stops.\n",
-      out);
-}
-
-bool ParseInt(const char* s, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(s, &end, 10);
-  if (!s[0] || *end || v < 0 || v > 100000000) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-bool ParseSize(const char* s, int& w, int& h) {
-  const char* x = std::strchr(s, 'x');
-  if (!x) return false;
-  const std::string ws(s, x);
-  if (!ParseInt(ws.c_str(), w) || !ParseInt(x + 1, h)) return false;
-  return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
-}
-
-struct Options {
-  bool headless = false;
-  std::optional<int> frames;
-  int width = 720;
-  int height = 1280;
-  bool fullscreen = false;
-  std::string scriptPath;
-  std::string screenshotPath;
-  int benchmarkFrames = 0;
-  int level = -1;  // zero-based, with `stage`; -1: the game's own choice
-  int stage = -1;
-};
+using app::Options;
 
 // Hands stage (level, stage) to the scene's stage manager before its first
 // frame, as the menu does when a stage is chosen. Answers false when the
@@ -126,6 +67,24 @@ bool HandOverStage(engine::Engine& eng, int level, int stage) {
   if (!manager) return false;
   manager->SetStageInfo(table->GetStageDataByIndex(level, stage), level, stage);
   return true;
+}
+
+// The autoplay taps through the pointer of whichever loop runs.
+class HostPointer : public solver::PointerHost {
+ public:
+  explicit HostPointer(engine::script::Host& host) : m_host(host) {}
+  void Press(const engine::Vector2& p) override { m_host.Press(p); }
+  void Release() override { m_host.Release(); }
+
+ private:
+  engine::script::Host& m_host;
+};
+
+// Why the game could not start: one line on stderr, and in the log file for
+// a player who started it from the desktop and never sees stderr.
+void Refuse(engine::LogFile& log, const std::string& why) {
+  std::fprintf(stderr, "glintmaze: %s\n", why.c_str());
+  log.Write(engine::LogLevel::Error, why);
 }
 
 // Frame times of a benchmark run, reported as the two figures asked for.
@@ -212,8 +171,8 @@ class WindowHost : public engine::script::Host {
 };
 
 int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& window, engine::gl::GlRenderer& renderer,
-              engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script) {
-  const bool fixedStep = script || !opt.screenshotPath.empty() || opt.benchmarkFrames > 0;
+              engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script, solver::Autoplay* autoplay) {
+  const bool fixedStep = script || autoplay || !opt.screenshotPath.empty() || opt.benchmarkFrames > 0;
   const int frameLimit = FrameLimit(opt, -1);
   engine::RenderList list;
   engine::MeshLibrary& meshes = eng.Get<engine::MeshLibrary>();
@@ -221,6 +180,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
   engine::sdl::FramePacer pacer;
   SilentMix silent;
   WindowHost host(eng, window);
+  HostPointer pointer(host);
   std::vector<double> frameMs;
   frameMs.reserve(static_cast<size_t>(std::max(opt.benchmarkFrames, 0)));
   bool shotTaken = false;
@@ -246,6 +206,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     renderer.Render(list, meshes, textures, 0, window.drawableWidth(), window.drawableHeight());
 
     if (script) script->AfterFrame(host);
+    if (autoplay) autoplay->AfterFrame(eng, pointer);
     if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
     // Without vblank a swap returns at once while the GPU is still busy;
     // a timed frame must include all of its drawing.
@@ -257,6 +218,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
                    MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (opt.benchmarkFrames > 0) frameMs.push_back(MillisecondsBetween(start, end));
     if (script && script->quitRequested()) break;
+    if (autoplay && autoplay->finished()) break;
     if (opt.benchmarkFrames > 0) continue;  // as fast as frames go
     const double sleep =
         pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
@@ -325,9 +287,10 @@ class HeadlessHost : public engine::script::Host {
 };
 
 int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::HeadlessBackend& backend,
-                engine::script::Runner* script) {
+                engine::script::Runner* script, solver::Autoplay* autoplay) {
   HeadlessHost host(backend);
-  const int frameLimit = FrameLimit(opt, script ? -1 : 120);
+  HostPointer pointer(host);
+  const int frameLimit = FrameLimit(opt, script || autoplay ? -1 : 120);
   bool shotTaken = false;
   std::vector<double> frameMs;
   frameMs.reserve(static_cast<size_t>(std::max(opt.benchmarkFrames, 0)));
@@ -342,8 +305,10 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
       frameMs.push_back(MillisecondsBetween(start, Clock::now()));
     }
     if (script) script->AfterFrame(host);
+    if (autoplay) autoplay->AfterFrame(eng, pointer);
     if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
-    if (script && (script->quitRequested() || (script->finished() && frameLimit < 0))) break;
+    if (autoplay && autoplay->finished()) break;
+    if (script && (script->quitRequested() || (script->finished() && frameLimit < 0 && !autoplay))) break;
   }
   PrintFrameTimes(std::move(frameMs));
   return ExitCode(opt, script, shotTaken);
@@ -352,71 +317,26 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options opt;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (a == "--help") {
-      PrintUsage(stdout);
+  const app::CommandLine cmd = app::ParseCommandLine(argc, argv);
+  switch (cmd.action) {
+    case app::CommandLine::Action::Help:
+      app::PrintUsage(stdout);
       return 0;
-    } else if (a == "--headless") {
-      opt.headless = true;
-    } else if (a == "--fullscreen") {
-      opt.fullscreen = true;
-    } else if (a == "--debug") {
-      Veltrane::Launch().debug = true;
-    } else if (a == "--fps") {
-      Veltrane::Launch().showFps = true;
-    } else if (a == "--no-ads") {
-      Veltrane::Launch().adsEnabled = false;
-    } else if (a == "--verbose") {
-      Veltrane::Launch().verbose = true;
-    } else if (a == "--frames" && hasValue) {
-      int n = 0;
-      if (!ParseInt(argv[++i], n)) {
-        std::fprintf(stderr, "glintmaze: --frames needs a whole number, got '%s'\n", argv[i]);
-        return 2;
-      }
-      opt.frames = n;
-    } else if (a == "--benchmark-frames" && hasValue) {
-      if (!ParseInt(argv[++i], opt.benchmarkFrames) || opt.benchmarkFrames < 1) {
-        std::fprintf(stderr, "glintmaze: --benchmark-frames needs a whole number above 0, got '%s'\n", argv[i]);
-        return 2;
-      }
-    } else if (a == "--window" && hasValue) {
-      if (!ParseSize(argv[++i], opt.width, opt.height)) {
-        std::fprintf(stderr, "glintmaze: --window needs WIDTHxHEIGHT in pixels, got '%s'\n", argv[i]);
-        return 2;
-      }
-    } else if (a == "--stage" && hasValue) {
-      int l = 0, st = 0;
-      const char* v = argv[++i];
-      const char* dash = std::strchr(v, '-');
-      if (!dash || !ParseInt(std::string(v, dash).c_str(), l) || !ParseInt(dash + 1, st) || l < 1 || st < 1) {
-        std::fprintf(stderr, "glintmaze: --stage needs LEVEL-STAGE counted from 1, got '%s'\n", v);
-        return 2;
-      }
-      opt.level = l - 1;
-      opt.stage = st - 1;
-    } else if (a == "--script" && hasValue) {
-      opt.scriptPath = argv[++i];
-    } else if (a == "--screenshot" && hasValue) {
-      opt.screenshotPath = argv[++i];
-      if (opt.screenshotPath.empty()) {
-        std::fprintf(stderr, "glintmaze: --screenshot needs a file path\n");
-        return 2;
-      }
-    } else if (a == "--data-dir" && hasValue) {
-      if (!argv[++i][0]) {
-        std::fprintf(stderr, "glintmaze: --data-dir needs a directory\n");
-        return 2;
-      }
-      engine::PersistentData::SetDirectory(argv[i]);
-    } else {
-      std::fprintf(stderr, "glintmaze: unknown option '%s' (see --help)\n", a.c_str());
+    case app::CommandLine::Action::Version:
+      std::printf("%s\n", app::VersionLine().c_str());
+      return 0;
+    case app::CommandLine::Action::Fail:
+      std::fprintf(stderr, "glintmaze: %s\n", cmd.error.c_str());
       return 2;
-    }
+    case app::CommandLine::Action::Run:
+      break;
   }
+  const Options& opt = cmd.options;
+  Veltrane::Launch().debug = opt.debug;
+  Veltrane::Launch().showFps = opt.showFps;
+  Veltrane::Launch().adsEnabled = opt.adsEnabled;
+  Veltrane::Launch().verbose = opt.verbose;
+  if (!opt.dataDir.empty()) engine::PersistentData::SetDirectory(opt.dataDir);
 
   // A bad script is reported before anything starts.
   std::optional<engine::script::Runner> script;
@@ -429,6 +349,18 @@ int main(int argc, char** argv) {
     }
     script.emplace(std::move(commands));
   }
+
+  // The log on disk, for bug reports. It outlives the engine so teardown
+  // warnings reach it too; without it the game goes on with stderr alone.
+  if (opt.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Info);
+  engine::LogFile logFile;
+  if (const std::filesystem::path dir = engine::LogFile::StateDirectory("glintmaze"); dir.empty())
+    engine::Log::Write(engine::LogLevel::Warning,
+                       "Warning - main() - No home directory for the log file; the log goes to stderr only...");
+  else if (logFile.Open(dir, "glintmaze.log"))
+    logFile.Attach();
+  engine::Log::Write(engine::LogLevel::Info,
+                     app::VersionLine() + " starts; assets in " + Veltrane::AssetsDirectory().string());
 
   engine::Engine eng;
   // Declared after the engine so they close before its mixer and vibrator
@@ -449,18 +381,20 @@ int main(int argc, char** argv) {
       case engine::sdl::SdlWindow::OpenResult::Ok:
         break;
       case engine::sdl::SdlWindow::OpenResult::NoDisplay:
-        std::fputs("glintmaze: no display available (set DISPLAY or use --headless)\n", stderr);
+        Refuse(logFile, "no display available (set DISPLAY or use --headless)");
         return 1;
       case engine::sdl::SdlWindow::OpenResult::Failed:
-        std::fprintf(stderr, "glintmaze: %s\n", error.c_str());
+        Refuse(logFile, error);
         return 1;
     }
     if (!renderer.Init()) {
-      std::fputs("glintmaze: the window has no usable OpenGL 3.3 (see the warning above)\n", stderr);
+      Refuse(logFile, "the window has no usable OpenGL 3.3 (see the warning above)");
       return 1;
     }
     audio.Open(eng.Get<engine::Mixer>());
     haptic.Open(eng.Get<engine::Vibrator>());
+    // Web pages open in the desktop's browser; headless runs only record them.
+    eng.Get<engine::UrlOpener>().SetHandler(engine::OpenInSystemBrowser);
   }
   engine::headless::Config config;
   config.width = opt.width;
@@ -469,14 +403,32 @@ int main(int argc, char** argv) {
   config.mixAudio = !audio.IsOpen();
   engine::headless::HeadlessBackend backend(eng, config);
   content::RegisterScenes(eng);
-  eng.sceneManager().LoadSceneNow(content::kFirstScene);
+  // A stage named on the command line starts straight in the game scene;
+  // the autoplay starts at the menu, as a player does.
+  std::optional<solver::Autoplay> autoplay;
+  if (opt.autoplayLevel >= 0) {
+    autoplay.emplace(opt.autoplayLevel, opt.autoplayStage);
+    if (!autoplay->Prepare()) {
+      Refuse(logFile, "autoplay: " + autoplay->error());
+      return 2;
+    }
+  }
+  eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
   if (opt.level >= 0 && !HandOverStage(eng, opt.level, opt.stage)) {
-    std::fprintf(stderr, "glintmaze: there is no stage %d-%d\n", opt.level + 1, opt.stage + 1);
+    Refuse(logFile, "there is no stage " + std::to_string(opt.level + 1) + "-" + std::to_string(opt.stage + 1));
     return 2;
   }
-
-  const int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr)
-                                : RunWindow(opt, eng, window, renderer, audio, script ? &*script : nullptr);
+  solver::Autoplay* player = autoplay ? &*autoplay : nullptr;
+  int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr, player)
+                          : RunWindow(opt, eng, window, renderer, audio, script ? &*script : nullptr, player);
+  if (player && code == 0) {
+    if (player->succeeded()) {
+      std::printf("autoplay: %d stage(s) cleared with %d taps\n", player->stagesCleared(), player->tapsPlayed());
+    } else {
+      Refuse(logFile, "autoplay: " + (player->finished() ? player->error() : std::string("stopped before the end")));
+      code = 1;
+    }
+  }
   if (window.isOpen()) renderer.Shutdown();  // while its context is still current
   window.Close();
   // From here on the process-wide managers stay gone: teardown code that

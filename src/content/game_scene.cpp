@@ -4,10 +4,17 @@
 #include <cmath>
 #include <vector>
 
+#include "content/ads_build.h"
+#include "content/ambient_build.h"
+#include "content/assist_build.h"
+#include "content/debug_overlay.h"
+#include "content/menu_scene.h"
+#include "content/icons.h"
 #include "content/scene_assets.h"
 #include "content/shaders.h"
 #include "content/stage_progress.h"
 #include "content/templates.h"
+#include "content/tutorial_scene.h"
 #include "content/ui_build.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/animator.h"
@@ -108,7 +115,8 @@ Veltrane::CameraDistanceSlider* ZoomSlider(engine::Engine& e, GameObject* parent
   GameObject* fill = ui_build::Element(e, "ZoomFill", go, Place::Fill());
   ui_build::Plate(fill, Color(0.55f, 0.8f, 1.f, 0.35f))->SetRaycastTarget(false);
   GameObject* handle = ui_build::Element(e, "ZoomHandle", go, Place::At(0.5f, 0.f, {0.f, 0.f}, {100.f, 100.f}));
-  ui_build::Plate(handle, kControlIcon, assets.sprites().disc);
+  // The slider stretches its handle across the track: the knob stays round.
+  ui_build::Plate(handle, kControlIcon, assets.sprites().disc)->SetPreserveAspect(true);
   slider->SetFillRect(fill->GetComponent<engine::ui::RectTransform>());
   slider->SetHandleRect(handle->GetComponent<engine::ui::RectTransform>());
   auto* smoothing = go->AddComponent<Veltrane::CameraDistanceSlider>();
@@ -125,6 +133,7 @@ engine::GameObject* FocusIconTemplate(engine::Engine& e) {
   tpl->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({56.f, 56.f});
   auto* image = tpl->AddComponent<engine::ui::Image>();
   image->SetMaterial(std::make_shared<engine::Material>(Shaders::UI()));
+  image->SetSprite(Icons::Of(e).circle);
   image->SetRaycastTarget(false);
   tpl->AddComponent<Veltrane::FocusIcon>();
   return tpl;
@@ -175,15 +184,18 @@ Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene)
       ui_build::CaptionButton(e, "NextStageButton", root, Place::At(0.5f, 0.5f, {340.f, -320.f}, {290.f, 170.f}),
                               "Next", Color(0.15f, 0.55f, 0.85f, 0.95f));
   // Going on to the next stage is where an interstitial would fit; retry
-  // and home never ask for one.
+  // and home never ask for one. Paced: at most one every few clears.
   home->onClick().AddListener([target] {
-    if (Veltrane::GameScene* s = target.Get()) s->OnTapHomeButton(false);
+    if (Veltrane::GameScene* s = target.Get())
+      s->OnTapHomeButton(PacedInterstitial(s, kHomeButtonShowsInterstitial));
   });
   retry->onClick().AddListener([target] {
-    if (Veltrane::GameScene* s = target.Get()) s->OnTapReloadButton(false);
+    if (Veltrane::GameScene* s = target.Get())
+      s->OnTapReloadButton(PacedInterstitial(s, kRetryButtonShowsInterstitial));
   });
   next->onClick().AddListener([target] {
-    if (Veltrane::GameScene* s = target.Get()) s->OnTapNextStageButton(true);
+    if (Veltrane::GameScene* s = target.Get())
+      s->OnTapNextStageButton(PacedInterstitial(s, kNextStageButtonShowsInterstitial));
   });
 
   result->SetRoot(root);
@@ -207,6 +219,8 @@ void BuildGameScene(engine::Engine& e) {
 
   // A deep blue sky behind the stage, so dark bodies stand out from it.
   e.Get<engine::RenderSettings>().skybox = assets.materials().Sky(kSkyTint);
+  // The sky's colour cycle (from this tint), the orb and the wire lattice.
+  BuildAmbient(e, kSkyTint);
 
   // The stage manager's first frame builds the stage and hands the camera
   // its distance class and angles. The placed objects hang below it, so the
@@ -254,6 +268,7 @@ void BuildGameScene(engine::Engine& e) {
   // the bottom and the zoom slider on the right edge, all clear of the
   // middle of the screen where the stage is.
   GameObject* canvas = engine::ui::CreateCanvas(e, "Canvas")->gameObject();
+  AddDebugDisplay(e, canvas);  // the frame rate, with --fps only
   GameObject* header =
       ui_build::Element(e, "Header", canvas, {{0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {0.f, 240.f}});
   auto* clearText =
@@ -290,6 +305,8 @@ void BuildGameScene(engine::Engine& e) {
   CameraControl(e, "CameraRightButton", canvas, Place::At(0.5f, 0.f, {360.f, 110.f}, buttonSize), icons.arrowRight,
                 cameras, &CM::OnRotateYawPositive, sceneAssets);
   orbit->SetCameraDistanceSlider(ZoomSlider(e, canvas, sceneAssets));
+  // Over the HUD: the tutorial of the stage, if it has one.
+  BuildTutorial(e, canvas, stageMgr, gameMgr, player);
 
   GameObject* sceneObj = e.CreateGameObject("GameScene");
   auto* scene = sceneObj->AddComponent<Veltrane::GameScene>();
@@ -332,6 +349,14 @@ void BuildGameScene(engine::Engine& e) {
   scene->SetCompleteSE(sceneAssets.clips().complete);
   scene->SetSelectButtonSE(sceneAssets.clips().selectButton);
   scene->SetClearPerformanceManager(clear);
+  // Escape goes home the way the result panel's home button does.
+  AddGameSceneBackKey(e, scene);
+
+  // Undo, hints, taps against par and the colours' glyphs.
+  BuildAssist(e, {canvas, result->root(), stageMgr, gameMgr, focusCounter, result});
+
+  // Last, once the HUD is complete: the banner lifts its bottom row.
+  BuildGameSceneAds(e, scene, canvas);
 }
 
 void PlaceStageCamera(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,

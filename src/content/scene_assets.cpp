@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/icons.h"
 #include "content/shaders.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture_library.h"
@@ -60,19 +61,6 @@ std::vector<Vector2> Star(float outer, float inner) {
     p.emplace_back(r * std::cos(a), r * std::sin(a));
   }
   return p;
-}
-
-// An arrow head pointing up, turned by `quarterTurns` x 90 degrees clockwise.
-std::function<bool(float, float)> Arrow(int quarterTurns) {
-  return [quarterTurns](float x, float y) {
-    for (int k = 0; k < quarterTurns; ++k) {
-      const float t = x;
-      x = -y;
-      y = t;
-    }
-    static const std::vector<Vector2> head{{0.f, 0.7f}, {0.72f, -0.42f}, {-0.72f, -0.42f}};
-    return InPolygon(head, x, y);
-  };
 }
 
 // --- clips -------------------------------------------------------------------
@@ -151,19 +139,14 @@ void SceneAssets::Build(engine::Engine& e) {
   m_clips.cantRotate = RefusalBuzz();
 
   auto& lib = e.Get<engine::TextureLibrary>();
-  m_sprites.arrowUp = Paint(lib, "ArrowUp", 64, Arrow(0));
-  m_sprites.arrowRight = Paint(lib, "ArrowRight", 64, Arrow(1));
-  m_sprites.arrowDown = Paint(lib, "ArrowDown", 64, Arrow(2));
-  m_sprites.arrowLeft = Paint(lib, "ArrowLeft", 64, Arrow(3));
-  // A ring open at the top right, its arrow head turning clockwise.
-  m_sprites.reset = Paint(lib, "ResetArrow", 64, [](float x, float y) {
-    static const std::vector<Vector2> head{{-0.15f, 0.26f}, {-0.45f, 0.78f}, {0.f, 0.7f}};
-    const float r = std::sqrt(x * x + y * y);
-    const float deg = std::atan2(y, x) * engine::Math::kRad2Deg;
-    const bool ring = r > 0.45f && r < 0.72f && !(deg > 45.f && deg < 120.f);
-    return ring || InPolygon(head, x, y);
-  });
-  m_sprites.disc = Paint(lib, "Disc", 64, [](float x, float y) { return x * x + y * y < 0.9f * 0.9f; });
+  // The control sprites are the game's icons (content/icons.h).
+  const IconSprites& icons = Icons::Of(e);
+  m_sprites.arrowUp = icons.arrowUp;
+  m_sprites.arrowRight = icons.arrowRight;
+  m_sprites.arrowDown = icons.arrowDown;
+  m_sprites.arrowLeft = icons.arrowLeft;
+  m_sprites.reset = icons.reset;
+  m_sprites.disc = lib.Find("Disc");
 
   m_confetti.square =
       Paint(lib, "ConfettiSquare", 32, [](float x, float y) { return std::abs(x) < 0.8f && std::abs(y) < 0.8f; });

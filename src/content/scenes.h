@@ -5,15 +5,14 @@
 #include <string>
 
 #include "content/game_scene.h"
-#include "content/menu_placeholder.h"
+#include "content/menu_scene.h"
 #include "engine/core/engine.h"
 
 namespace content {
 
-// The scene the game opens with: straight into play, on the player's first
-// open stage, until the menu draws (the placeholder menu is only text and
-// buttons, which the renderer does not draw yet).
-inline constexpr const char* kFirstScene = kGameScene;
+// The scene the game opens with: the menu, which loads the save data and
+// opens stages before anything is played.
+inline constexpr const char* kFirstScene = kMenuScene;
 
 void RegisterScenes(engine::Engine& engine);
 

@@ -21,7 +21,9 @@ const ShaderDescription& Lit() {
 const ShaderDescription& Beam() {
   static const ShaderDescription s = ShaderDescription(std::string(kBeam))
                                          .AddColor("_Color", Color::White())
-                                         .AddColor("_EmissiveColor", Color::White());
+                                         .AddColor("_EmissiveColor", Color::White())
+                                         // Dash pattern along the beam: kind, length, speed; kind 0 is solid.
+                                         .AddVector("_Pattern", Vector4(0.f));
   return s;
 }
 

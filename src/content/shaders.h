@@ -5,7 +5,8 @@
 //            glow. _BaseColor is the object's own colour (targets switch it
 //            when lit), _Color a tint whose alpha fades the object.
 //   Beam     laser segments and lines: additive, _Color over the ribbon
-//            with a bright core of _EmissiveColor along its centre.
+//            with a bright core of _EmissiveColor along its centre;
+//            _Pattern (kind, length, speed) dashes the core, kind 0 none.
 //   Track    a carrier's track: _Color, a pattern repeated _Tiling.xy times
 //            and scrolled _ScrollSpeed.x per second, backwards while
 //            _IsReverse is 1.

@@ -1,5 +1,8 @@
 #include "content/ui_build.h"
 
+#include <algorithm>
+
+#include "content/icons.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -42,9 +45,15 @@ engine::ui::Image* Plate(engine::GameObject* go, const engine::Color& color, eng
 engine::ui::Button* CaptionButton(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                                   const Place& place, const std::string& caption, const engine::Color& color) {
   engine::GameObject* go = Element(e, name, parent, place);
-  Plate(go, color);
+  Plate(go, color, Icons::Of(e).roundedRect)->SetType(engine::ui::Image::Type::Sliced);
   auto* button = go->AddComponent<engine::ui::Button>();
-  Label(Element(e, name + "Label", go, Place::Fill()), caption, 64, engine::ui::TextAnchor::MiddleCenter);
+  // The caption fits its plate: at most 64 units, less on a small button
+  // (a glyph is about 0.6 em wide on average).
+  const float byHeight = place.size.y * 0.45f;
+  const float byWidth = caption.empty() ? byHeight : place.size.x * 0.85f / (0.6f * static_cast<float>(caption.size()));
+  const int fontSize = static_cast<int>(std::min({64.f, byHeight, byWidth}));
+  Label(Element(e, name + "Label", go, Place::Fill()), caption, std::max(fontSize, 12),
+        engine::ui::TextAnchor::MiddleCenter);
   return button;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/menu/level_button.h"
+#include "game/menu/stage_button.h"
 #include "game/play/game_manager.h"
 #include "game/play/object_base.h"
 #include "game/play/player_controller.h"
@@ -116,12 +118,33 @@ void Autoplay::TapAt(PointerHost& pointer, const engine::Vector2& p) {
   m_released = false;
 }
 
+// The button of list `listName` whose `key` answers `value`: the level or
+// stage buttons are made from one template, so they share their name.
+template <class Button, class Key>
+engine::GameObject* ListButton(engine::Engine& game, const char* listName, Key key, int value) {
+  engine::GameObject* list = game.Find(listName);
+  if (!list || !list->activeInHierarchy()) return nullptr;
+  std::vector<Button*> buttons;
+  list->GetComponentsInChildren(buttons);
+  for (Button* b : buttons)
+    if ((b->*key)() == value) return b->gameObject();
+  return nullptr;
+}
+
 bool Autoplay::TapNamed(engine::Engine& game, PointerHost& pointer, const char* name) {
-  engine::GameObject* obj = game.Find(name);
+  return TapObject(game, pointer, game.Find(name));
+}
+
+bool Autoplay::TapObject(engine::Engine& game, PointerHost& pointer, engine::GameObject* obj) {
   if (!IsTappable(obj)) return false;
   const auto* rect = obj->GetComponent<engine::ui::RectTransform>();
   if (!rect) return false;
-  TapAt(pointer, rect->screenRect().center());
+  const engine::Vector2 c = rect->screenRect().center();
+  // A button still sliding in from off screen is waited for.
+  if (c.x < 0.f || c.y < 0.f || c.x >= static_cast<float>(game.screen().width) ||
+      c.y >= static_cast<float>(game.screen().height))
+    return false;
+  TapAt(pointer, c);
   return true;
 }
 
@@ -209,10 +232,29 @@ void Autoplay::StepMenu(engine::Engine& game, PointerHost& pointer) {
   const auto [level, stage] = m_plan[m_current];
   // The route through the menu, one button at a time; a button that is not
   // up yet (a panel still sliding in) is waited for.
-  const std::string route[] = {"PlayButton", "LevelButton" + std::to_string(level + 1),
-                               "StageButton" + std::to_string(stage + 1)};
+  engine::GameObject* next = nullptr;
+  switch (m_menuStep) {
+    case 0:
+      next = game.Find("PlayButton");
+      break;
+    case 1:
+      next = ListButton<Veltrane::LevelButton>(game, "LevelList", &Veltrane::LevelButton::Level, level);
+      break;
+    case 2:
+      next = ListButton<Veltrane::StageButton>(game, "StageList", &Veltrane::StageButton::StageIndex, stage);
+      break;
+    default:
+      break;
+  }
   if (m_menuStep < 3) {
-    if (TapNamed(game, pointer, route[m_menuStep].c_str())) ++m_menuStep;
+    if (TapObject(game, pointer, next)) {
+      ++m_menuStep;
+      m_stepFrames = 0;
+    } else if (m_menuStep > 0 && ++m_stepFrames > kRetryFrames) {
+      // The last tap went unseen (the menu was still fading in): again.
+      --m_menuStep;
+      m_stepFrames = 0;
+    }
   } else if (m_phaseFrames % kRetryFrames == 0) {
     // The stage button was tapped but the scene did not change: once more.
     m_menuStep = 2;

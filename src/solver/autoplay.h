@@ -77,6 +77,7 @@ class Autoplay {
   bool SolveCurrent(engine::Engine& game);
   void Enter(Phase phase);
   bool TapNamed(engine::Engine& game, PointerHost& pointer, const char* name);
+  bool TapObject(engine::Engine& game, PointerHost& pointer, engine::GameObject* obj);
   void TapAt(PointerHost& pointer, const engine::Vector2& p);
   void StepMenu(engine::Engine& game, PointerHost& pointer);
   void StepTutorial(engine::Engine& game, PointerHost& pointer);
@@ -103,6 +104,7 @@ class Autoplay {
   // after the press, or the tap is played again.
   engine::Ref<Veltrane::ObjectBase> m_tapped;
   int m_menuStep = 0;
+  int m_stepFrames = 0;
   std::string m_error;
 };
 

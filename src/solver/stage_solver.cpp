@@ -239,6 +239,28 @@ Solution StageSolver::Solve(uint64_t maxStates, bool countShortest) {
   return result;
 }
 
+std::vector<std::vector<int>> StageSolver::SolvedStates(uint64_t maxStates, bool& complete) {
+  std::vector<std::vector<int>> solved;
+  uint64_t space = 1;
+  for (const CarrierInfo& c : m_carriers) space = SaturatingProduct(space, static_cast<uint64_t>(c.period));
+  complete = space <= maxStates;
+  if (!complete) return solved;
+  const std::vector<int> start = m_state;
+  const size_t n = m_carriers.size();
+  std::vector<int> steps(n, 0);
+  // Counting up with the last carrier fastest gives the digit order.
+  for (uint64_t k = 0; k < space; ++k) {
+    SetState(steps);
+    if (IsSolved()) solved.push_back(steps);
+    for (size_t i = n; i-- > 0;) {
+      if (++steps[i] < m_carriers[i].period) break;
+      steps[i] = 0;
+    }
+  }
+  SetState(start);
+  return solved;
+}
+
 std::vector<int> StageSolver::TapOrder(const Solution& solution) {
   std::vector<int> order;
   for (size_t i = 0; i < solution.steps.size(); ++i)

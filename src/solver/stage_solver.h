@@ -108,6 +108,12 @@ class StageSolver {
   // One carrier index per tap, in an order a player can follow.
   static std::vector<int> TapOrder(const Solution& solution);
 
+  // Every state of the whole state space that is solved, in increasing
+  // order of the steps read as digits (carrier 0 first); the stage is left
+  // as built. Empty, with `complete` false, when the space holds more than
+  // `maxStates` states.
+  std::vector<std::vector<int>> SolvedStates(uint64_t maxStates, bool& complete);
+
  private:
   struct Pose {
     engine::Transform* transform;

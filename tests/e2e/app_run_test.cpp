@@ -61,6 +61,7 @@ class AppRun : public ::testing::Test {
     env.emplace("SDL_AUDIODRIVER", "dummy");
     env.emplace("LP_NUM_THREADS", "2");
     env.emplace("LSAN_OPTIONS", "suppressions=" E2E_LSAN_SUPPRESSIONS);
+    env.emplace("XDG_STATE_HOME", (dir / "state").string());  // the log file, out of the real home
     if (withDataDir && argv.size() > 0 && argv[0] == GLINTMAZE_BINARY) {
       argv.push_back("--data-dir");
       argv.push_back((dir / "data").string());
@@ -155,7 +156,9 @@ TEST_F(AppRun, HeadlessScriptTakesScreenshotsThroughAnOffscreenContext) {
       Write("run.txt", "wait 2\nscreenshot " + first.string() + "\ntap 360 640\nwait 30\nscreenshot " + later.string() +
                            "\nquit\nscreenshot " + (dir / "never.png").string() + "\n");
   const Result r =
-      Run({GLINTMAZE_BINARY, "--headless", "--window", "360x640", "--script", script.string()}, kNoDisplay);
+      // The game scene, as a player's first stage draws it (the game itself opens in the menu).
+      Run({GLINTMAZE_BINARY, "--headless", "--window", "360x640", "--stage", "1-1", "--script", script.string()},
+          kNoDisplay);
   if (r.exitCode == 1 && r.err.find("No OpenGL context") != std::string::npos)
     GTEST_SKIP() << "no offscreen OpenGL here: " << r.err;
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -187,7 +190,7 @@ TEST_F(AppRun, WindowUnderXvfbPlaysAScriptAndQuits) {
   const fs::path shot = dir / "window.png";
   const fs::path script = Write("run.txt", "wait 5\ntap 100 100\nwait 5\nscreenshot " + shot.string() + "\nquit\n");
   const Result r = Run({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", GLINTMAZE_BINARY, "--window", "270x480",
-                        "--script", script.string(), "--data-dir", (dir / "data").string()},
+                        "--stage", "1-1", "--script", script.string(), "--data-dir", (dir / "data").string()},
                        {{"SDL_VIDEODRIVER", ""}}, false);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Image img = Load(shot);

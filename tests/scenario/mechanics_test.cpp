@@ -79,7 +79,8 @@ TEST_F(GameSceneTest, TwoColoursOnOneTargetCountOnceAndTakeTurnsBeingShown) {
            .Launcher({0.f, 0.f, -4.f}, 0.f, L::GREEN)
            .Focus({0.f, 0.f, 0.f})
            .Focus({4.f, 0.f, 4.f})
-           .Build());
+           .Build(),
+       0, 1);  // no tutorial to tap through: the beams are timed from the start
   Focus* target = Placed<Focus>().at(0);
   ASSERT_TRUE(w.backend.StepUntil([&] { return target->HitLaserLaunchers().size() == 2; }, 120));
   // The target counts itself at its next late update, the counter shows it

@@ -62,10 +62,31 @@ class GameSceneTest : public save_test::SaveTest {
     w.Step();
   }
   // OpenScene, then the fade-in: play has started (or, for a stage solved
-  // as placed, the clear is under way).
-  void Open(std::shared_ptr<StageData> stage, int level = 0, int stageIndex = 0) {
+  // as placed, the clear is under way). The stage's tutorial, if it has
+  // one, is still up.
+  void OpenToTutorial(std::shared_ptr<StageData> stage, int level = 0, int stageIndex = 0) {
     OpenScene(std::move(stage), level, stageIndex);
     w.backend.StepUntil([&] { return Scene() && Scene()->currentSequence() != GameScene::FADE_IN; }, 120);
+  }
+  // OpenToTutorial, then the tutorial tapped through: the stage is the
+  // player's.
+  void Open(std::shared_ptr<StageData> stage, int level = 0, int stageIndex = 0) {
+    OpenToTutorial(std::move(stage), level, stageIndex);
+    FinishTutorial();
+  }
+
+  // Taps the overlay of the stage's tutorial (above the stage, clear of
+  // any hole) page by page until it hands the stage to the player; answers
+  // how many taps it took. A stage without a tutorial takes none.
+  int FinishTutorial(int maxTaps = 10) {
+    const engine::GameObject* tutorial = Named("TutorialManager");
+    int taps = 0;
+    while (tutorial && tutorial->activeSelf() && taps < maxTaps) {
+      const auto& screen = w.engine.screen();
+      w.backend.Tap(0.5f * static_cast<float>(screen.width), 0.97f * static_cast<float>(screen.height));
+      ++taps;
+    }
+    return taps;
   }
 
   GameScene* Scene() const { return w.engine.FindObjectOfType<GameScene>(); }

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "content/game_scene.h"
-#include "content/menu_placeholder.h"
+#include "content/menu_scene.h"
 #include "content/scene_assets.h"
 #include "engine/core/log.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_manager.h"
+#include "game/menu/level_list.h"
+#include "game/menu/stage_button.h"
+#include "game/menu/stage_list.h"
 #include "game/scene/game_result.h"
 #include "scenario_fixture.h"
 
@@ -60,6 +63,11 @@ class SceneFlowTest : public GameSceneTest {
   void TapUi(const std::string& name) {
     engine::GameObject* go = Named(name);
     ASSERT_NE(go, nullptr) << name;
+    TapUi(*go);
+  }
+  void TapUi(engine::GameObject& obj) {
+    engine::GameObject* go = &obj;
+    const std::string& name = go->name();
     ASSERT_TRUE(go->activeInHierarchy()) << name;
     const engine::Vector2 p = go->GetComponent<engine::ui::RectTransform>()->screenRect().center();
     w.backend.Press(p.x, p.y);
@@ -73,6 +81,11 @@ class SceneFlowTest : public GameSceneTest {
   // Until the reloaded game scene has built its stage and started play.
   void StepUntilPlay() {
     ASSERT_TRUE(w.backend.StepUntil([&] { return Scene() && Scene()->currentSequence() == GameScene::PLAY; }, 200));
+    FinishTutorial();
+  }
+  // Until the menu's fade image is out of the way of the taps.
+  void StepUntilMenuFadedIn() {
+    ASSERT_TRUE(w.backend.StepUntil([&] { return Named("Fade") && !Named("Fade")->activeSelf(); }, 120));
   }
   std::string TextOf(const std::string& name) const { return Named(name)->GetComponent<engine::ui::Text>()->text(); }
   CameraManager* Cameras() const { return w.engine.FindObjectOfType<CameraManager>(); }
@@ -155,9 +168,9 @@ TEST_F(SceneFlowTest, OnTheLastStageOfTheTableThereIsNoNextStageButton) {
             "Stage " + std::to_string(lastLevel + 1) + " - " + std::to_string(lastStage + 1));
 }
 
-// Home leads to the menu, which starts the first open stage not yet
-// cleared: after clearing the first stage, the second.
-TEST_F(SceneFlowTest, HomeGoesToTheMenuWhichStartsTheFirstOpenStage) {
+// Home leads to the menu, where the cleared stage shows cleared and the
+// next one open; choosing it plays it.
+TEST_F(SceneFlowTest, HomeGoesToTheMenuWhichOffersTheNextOpenStage) {
   ASSERT_GE(Table()->level[0].stageData.size(), 2u);
   UserDataManager::Instance()->Initialize(*Table());
   Open(OneTapStage(), 0, 0);
@@ -165,21 +178,36 @@ TEST_F(SceneFlowTest, HomeGoesToTheMenuWhichStartsTheFirstOpenStage) {
   StepToResult();
   TapUi("HomeButton");
   StepUntilScene("Menu");
-  w.Step();
-  EXPECT_EQ(TextOf("MenuStageText"), "Stage 1 - 2");
+  StepUntilMenuFadedIn();
+  TapUi("PlayButton");
+  auto* levels = w.engine.FindObjectOfType<LevelList>();
+  ASSERT_NE(levels, nullptr);
+  TapUi(*levels->items().at(0));
+  auto* stages = w.engine.FindObjectOfType<StageList>();
+  ASSERT_NE(stages, nullptr);
+  const StageButton* first = stages->items().at(0)->GetComponent<StageButton>();
+  const StageButton* second = stages->items().at(1)->GetComponent<StageButton>();
+  EXPECT_TRUE(first->clearIcon()->activeSelf());
+  EXPECT_TRUE(second->IsActive());
+  EXPECT_FALSE(second->clearIcon()->activeSelf());
+  EXPECT_TRUE(second->newIcon()->activeSelf());
+  TapUi(*stages->items().at(1));
   StepUntilScene("Game");
   StepUntilPlay();
   EXPECT_EQ(Stage()->stageData(), Table()->level[0].stageData[1]);
   EXPECT_EQ(Stage()->StageIndex(), 1);
 }
 
-TEST_F(SceneFlowTest, OnAFreshSaveTheMenuOpensTheFirstStageAndPlayStartsIt) {
-  w.engine.sceneManager().LoadSceneNow(content::kMenuScene);
+TEST_F(SceneFlowTest, OnAFreshSaveTheMenuOpensOnlyTheFirstStageAndChoosingItStartsIt) {
+  w.engine.sceneManager().LoadSceneNow(content::kFirstScene);
+  EXPECT_EQ(w.engine.sceneManager().activeSceneName(), content::kMenuScene) << "the game opens in the menu";
   w.Step();
-  EXPECT_EQ(TextOf("MenuStageText"), "Stage 1 - 1");
   EXPECT_FALSE(Record(Table()->level[0].stageData[0])->isLock) << "the first stage opens";
   if (Table()->level[0].stageData.size() > 1) EXPECT_TRUE(Record(Table()->level[0].stageData[1])->isLock);
+  StepUntilMenuFadedIn();
   TapUi("PlayButton");
+  TapUi(*w.engine.FindObjectOfType<LevelList>()->items().at(0));
+  TapUi(*w.engine.FindObjectOfType<StageList>()->items().at(0));
   StepUntilScene("Game");
   StepUntilPlay();
   EXPECT_EQ(Stage()->stageData(), Table()->level[0].stageData[0]);
@@ -195,7 +223,7 @@ TEST_F(SceneFlowTest, TheGameOpensOnThePlayersFirstOpenStage) {
     UserDataManager::MarkedClearFlag(Table()->level[0].stageData[static_cast<size_t>(s)]);
   }
   UserDataManager::UnlockStage(Table()->level[0].stageData[2]);
-  w.engine.sceneManager().LoadSceneNow(content::kFirstScene);
+  w.engine.sceneManager().LoadSceneNow(content::kGameScene);
   StepUntilPlay();
   EXPECT_EQ(Stage()->stageData(), Table()->level[0].stageData[2]);
   EXPECT_EQ(Stage()->StageIndex(), 2);

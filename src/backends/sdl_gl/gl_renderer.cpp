@@ -14,6 +14,7 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"
 #include "engine/render/texture_library.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace engine::gl {
 
@@ -88,6 +89,8 @@ constexpr const char* kSpriteNames[] = {"uViewProj", "uCameraRight", "uCameraUp"
                                         "uTint",     "uTexture",     "uCore"};
 enum SkyUniform { kSkyInvViewProj, kSkyCameraPos, kSkyTint };
 constexpr const char* kSkyNames[] = {"uInvViewProj", "uCameraPos", "uTint"};
+enum UiUniform { kUiScreen, kUiTexture };
+constexpr const char* kUiNames[] = {"uScreen", "uTexture"};
 
 // Cells of the sky grid across and up the screen.
 constexpr int kSkyColumns = 8;
@@ -102,6 +105,7 @@ struct Properties {
   int scrollSpeed = Material::PropertyToID("_ScrollSpeed");
   int isReverse = Material::PropertyToID("_IsReverse");
   int tint = Material::PropertyToID("_Tint");
+  int pattern = Material::PropertyToID("_Pattern");
 };
 const Properties& Ids() {
   static const Properties p;
@@ -242,6 +246,21 @@ bool GlRenderer::Init() {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteCorner), reinterpret_cast<void*>(a * sizeof(Vector4)));
   }
+
+  glGenVertexArrays(1, &m_uiVao);
+  glGenBuffers(1, &m_uiVbo);
+  glGenBuffers(1, &m_uiEbo);
+  glBindVertexArray(m_uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiEbo);
+  static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UI vertices are uploaded as they are");
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -269,6 +288,7 @@ bool GlRenderer::BuildPrograms() {
       {&m_sprite, "Particle", shaders::kParticleVertex, shaders::kParticleFragment, kSpriteNames,
        std::size(kSpriteNames)},
       {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
+      {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames)},
   };
   for (const ProgramSource& s : programs) {
     std::string error;
@@ -313,7 +333,7 @@ void GlRenderer::BuildSkyGrid() {
 }
 
 void GlRenderer::Shutdown() {
-  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky}) {
+  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui}) {
     if (p->id) glDeleteProgram(p->id);
     p->id = 0;
   }
@@ -326,15 +346,16 @@ void GlRenderer::Shutdown() {
   for (GpuTexture& t : m_textures)
     if (t.id) glDeleteTextures(1, &t.id);
   m_textures.clear();
-  for (unsigned* vao : {&m_skyVao, &m_lineVao, &m_spriteVao}) {
+  for (unsigned* vao : {&m_skyVao, &m_lineVao, &m_spriteVao, &m_uiVao}) {
     if (*vao) glDeleteVertexArrays(1, vao);
     *vao = 0;
   }
-  for (unsigned* buf : {&m_skyVbo, &m_skyEbo, &m_lineVbo, &m_spriteVbo, &m_spriteEbo, &m_instanceVbo}) {
+  for (unsigned* buf :
+       {&m_skyVbo, &m_skyEbo, &m_lineVbo, &m_spriteVbo, &m_spriteEbo, &m_instanceVbo, &m_uiVbo, &m_uiEbo}) {
     if (*buf) glDeleteBuffers(1, buf);
     *buf = 0;
   }
-  m_lineVboBytes = m_spriteVboBytes = m_instanceVboBytes = 0;
+  m_lineVboBytes = m_spriteVboBytes = m_instanceVboBytes = m_uiVboBytes = m_uiEboBytes = 0;
   m_spriteQuadCapacity = 0;
   m_ready = false;
 }
@@ -389,8 +410,12 @@ unsigned GlRenderer::TextureFor(const TextureLibrary& textures, uint32_t handle)
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  if (t->mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -426,6 +451,7 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
     DrawLines(list);
     DrawSprites(list, textures);
   }
+  DrawUi(list, textures, width, height);
   glBindVertexArray(0);
   glUseProgram(0);
   glDepthMask(GL_TRUE);
@@ -600,11 +626,14 @@ void GlRenderer::BuildRibbon(const LineDraw& d, const std::vector<Vector3>& poin
     }
     side /= sideLen;
     const float t0 = run / total, t1 = (run + len) / total;
+    // Beams measure along in world units, for their dash patterns.
+    const bool beam = widthScale > 1.f;
+    const float u0 = beam ? run : t0, u1 = beam ? run + len : t1;
     run += len;
     const float wa = Math::Lerp(d.startWidth, d.endWidth, t0) * widthScale;
     const float wb = Math::Lerp(d.startWidth, d.endWidth, t1) * widthScale;
-    const LineVertex v0{a - side * wa, {t0, -1.f}}, v1{a + side * wa, {t0, 1.f}};
-    const LineVertex v2{b + side * wb, {t1, 1.f}}, v3{b - side * wb, {t1, -1.f}};
+    const LineVertex v0{a - side * wa, {u0, -1.f}}, v1{a + side * wa, {u0, 1.f}};
+    const LineVertex v2{b + side * wb, {u1, 1.f}}, v3{b - side * wb, {u1, -1.f}};
     m_lineVertices.insert(m_lineVertices.end(), {v0, v1, v2, v0, v2, v3});
   }
 }
@@ -665,6 +694,13 @@ void GlRenderer::DrawLines(const RenderList& list) {
       float scroll = 0.f;
       if (look == Look::Beam) {
         mode = 1;
+        // The dash pattern goes in the tiling and scroll slots.
+        const Vector4 pattern = d.material->GetVector(id.pattern);
+        tiling = Vector4(0.f);
+        if (pattern.x > 0.5f && pattern.y > 1e-3f) {
+          tiling = Vector4(pattern.x, 1.f / pattern.y, 0.f, 0.f);
+          scroll = static_cast<float>(std::fmod(time * pattern.z / pattern.y, 1.0));
+        }
       } else if (look == Look::Track) {
         mode = 2;
         tiling = d.material->GetVector(id.tiling);
@@ -752,6 +788,51 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
   UseTexture(0, 0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height) {
+  const UiDrawList& ui = list.ui();
+  if (ui.empty()) return;
+  const auto& vertices = ui.vertices();
+  const auto& indices = ui.indices();
+  glBindVertexArray(m_uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
+  const size_t vbytes = vertices.size() * sizeof(UiVertex);
+  if (vbytes > m_uiVboBytes) m_uiVboBytes = std::max(vbytes, m_uiVboBytes * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiVboBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
+  const size_t ibytes = indices.size() * sizeof(uint32_t);
+  if (ibytes > m_uiEboBytes) m_uiEboBytes = std::max(ibytes, m_uiEboBytes * 2);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiEboBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  // Colour blends by the UI's alpha; the frame's own alpha stays opaque.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(m_ui.id);
+  // The list was laid out for its own screen size; a target of another
+  // size shows it stretched rather than cut.
+  const float sw = static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
+  const float sh = static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
+  glUniform2f(m_ui.loc[kUiScreen], sw, sh);
+  glUniform1i(m_ui.loc[kUiTexture], 0);
+  for (const UiBatch& b : ui.batches()) {
+    if (b.indexCount == 0) continue;
+    const unsigned tex = TextureFor(textures, b.texture.id);
+    if (!tex) continue;
+    UseTexture(0, tex);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
+    ++m_drawCalls;
+  }
+  UseTexture(0, 0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace engine::gl

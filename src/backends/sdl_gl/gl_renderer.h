@@ -6,6 +6,8 @@
 //   Particle  camera-facing sprites; additive soft dots, or the
 //             _ShapeTexture sprite alpha-blended (confetti reads as paper)
 //   Sky       the background gradient tinted by _Tint
+// and, over all of it, the UI of the list's UiDrawList: alpha-blended
+// triangles in screen pixels, without depth, in one vertex buffer.
 // A mesh with any other shader is drawn Lit; a line with any other shader
 // is a flat ribbon of its colour.
 //
@@ -142,9 +144,10 @@ class GlRenderer {
   void DrawLines(const RenderList& list);
   void BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& cameraPosition);
   void DrawSprites(const RenderList& list, const TextureLibrary& textures);
+  void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height);
 
   bool m_ready = false;
-  Program m_lit, m_line, m_sprite, m_sky;
+  Program m_lit, m_line, m_sprite, m_sky, m_ui;
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   int m_skyIndexCount = 0;
   unsigned m_instanceVbo = 0;
@@ -154,6 +157,8 @@ class GlRenderer {
   unsigned m_spriteVao = 0, m_spriteVbo = 0, m_spriteEbo = 0;
   size_t m_spriteVboBytes = 0;
   size_t m_spriteQuadCapacity = 0;
+  unsigned m_uiVao = 0, m_uiVbo = 0, m_uiEbo = 0;
+  size_t m_uiVboBytes = 0, m_uiEboBytes = 0;
   std::vector<GpuMesh> m_meshes;
   std::vector<GpuTexture> m_textures;
 

@@ -87,9 +87,25 @@ uniform vec2 uTiling;
 uniform float uScroll;    // pattern offset, already times time and direction
 uniform float uGlow;
 out vec4 oColor;
+// Beam dash patterns: on between a and b of one pattern length, soft edged.
+float Pulse(float f, float a, float b) { return smoothstep(a - 0.03, a, f) * (1.0 - smoothstep(b, b + 0.03, f)); }
+float BeamDash(int kind, float f) {
+  if (kind == 1) return Pulse(f, 0.03, 0.6);
+  if (kind == 2) return Pulse(f, 0.03, 0.18);
+  if (kind == 3) return max(Pulse(f, 0.03, 0.45), Pulse(f, 0.62, 0.72));
+  if (kind == 4) return max(Pulse(f, 0.03, 0.13), Pulse(f, 0.3, 0.4));
+  if (kind == 5) return max(Pulse(f, 0.03, 0.3), Pulse(f, 0.5, 0.8));
+  return max(Pulse(f, 0.03, 0.4), max(Pulse(f, 0.55, 0.62), Pulse(f, 0.75, 0.82)));
+}
 void main() {
   float across = abs(vUv.y);
   if (uMode == 1) {
+    // For beams vUv.x runs in world units from the segment's start;
+    // uTiling.x picks the colour's dash pattern (0: none), uTiling.y is one
+    // over its length and uScroll moves it along. Off the dashes the core
+    // dims and the glow stays, so the beam still reads as one light.
+    int kind = int(uTiling.x + 0.5);
+    float dash = kind > 0 ? BeamDash(kind, fract(vUv.x * uTiling.y - uScroll)) : 1.0;
     // The ribbon is seven times the line's width. d counts half-widths
     // from the middle: a solid core out to 1, a tight halo falling off
     // after it, and a wide soft glow scaled by uGlow.
@@ -97,6 +113,7 @@ void main() {
     float core = 1.0 - smoothstep(0.8, 1.2, d);
     float inner = exp(-max(d - 1.0, 0.0) * 1.3);
     float outer = exp(-across * across * 5.0) * (1.0 - smoothstep(0.75, 1.0, across)) * uGlow;
+    core *= mix(0.25, 1.0, dash);
     vec3 c = uColor.rgb * (core * 0.6 + inner * 0.7 + outer * 0.45) + uCore * core * 1.1;
     oColor = vec4(c * uColor.a, 1.0);
   } else if (uMode == 2) {
@@ -191,6 +208,31 @@ inline constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 vColor;
 out vec4 oColor;
 void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+// The UI over the 3D frame: triangles in screen pixels, each vertex with
+// its colour, times one texture per batch (text and plain quads use the
+// glyph atlas, whose white block stands in for "no texture").
+inline constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = texture(uTexture, vUv) * vColor; }
 )";
 
 }  // namespace engine::gl::shaders

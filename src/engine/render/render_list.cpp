@@ -116,6 +116,7 @@ void RenderList::Clear() {
   m_linePoints.clear();
   m_particleDraws.clear();
   m_particles.clear();
+  m_ui.Clear();
 }
 
 void RenderList::Collect(Engine& engine) {
@@ -157,6 +158,7 @@ void RenderList::Collect(Engine& engine) {
       }
     }
   }
+  m_ui.Collect(engine);
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // lighting, every mesh with its material and world matrix, every line as
 // world-space points, every particle in world space. The frame loop fills
 // it from the engine after the frame has run (Collect) and hands it to a
-// GPU backend, which never walks the scene itself.
+// GPU backend, which never walks the scene itself. The UI over it is the
+// list's UiDrawList, collected with it.
 //
 // Only active objects that live in the world take part, with enabled
 // renderers (and active, enabled particle emitters). The buffers are kept
@@ -16,6 +17,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/material.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace engine {
 
@@ -89,6 +91,7 @@ class RenderList {
   const std::vector<Vector3>& linePoints() const { return m_linePoints; }
   const std::vector<ParticleDraw>& particleDraws() const { return m_particleDraws; }
   const std::vector<ParticleInstance>& particles() const { return m_particles; }
+  const UiDrawList& ui() const { return m_ui; }
 
  private:
   RenderCamera m_camera;
@@ -102,6 +105,7 @@ class RenderList {
   std::vector<Vector3> m_linePoints;
   std::vector<ParticleDraw> m_particleDraws;
   std::vector<ParticleInstance> m_particles;
+  UiDrawList m_ui;
 };
 
 // The first active, enabled camera tagged "MainCamera" of `engine`, as

@@ -22,7 +22,11 @@ TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::
   }
   const auto id = static_cast<uint32_t>(m_textures.size() + 1);
   m_byName.emplace(name, id);
-  m_textures.push_back({std::move(name), width, height, std::move(rgbaPixels), 1});
+  Texture& t = m_textures.emplace_back();
+  t.name = std::move(name);
+  t.width = width;
+  t.height = height;
+  t.pixels = std::move(rgbaPixels);
   return TextureHandle{id};
 }
 
@@ -34,6 +38,19 @@ TextureHandle TextureLibrary::Find(std::string_view name) const {
 const Texture* TextureLibrary::Get(TextureHandle handle) const {
   if (handle.id == 0 || handle.id > m_textures.size()) return nullptr;
   return &m_textures[handle.id - 1];
+}
+
+Texture* TextureLibrary::Edit(TextureHandle handle) {
+  if (handle.id == 0 || handle.id > m_textures.size()) return nullptr;
+  return &m_textures[handle.id - 1];
+}
+
+void TextureLibrary::MarkChanged(TextureHandle handle) {
+  if (Texture* t = Edit(handle)) ++t->revision;
+}
+
+void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {
+  if (Texture* t = Edit(handle)) t->border = border;
 }
 
 }  // namespace engine

@@ -23,8 +23,14 @@ struct Texture {
   int height = 0;
   // width * height RGBA pixels, rows from the top down.
   std::vector<uint8_t> pixels;
-  // Bumped on every replacement.
+  // Bumped on every replacement or edit.
   uint32_t revision = 1;
+  // For sliced UI images: the left, bottom, right and top rims in pixels
+  // that keep their size while the middle stretches.
+  Vector4 border{0.f};
+  // Mipmaps smooth textures drawn smaller than they are; a glyph atlas is
+  // drawn at its own size and edited often, so it goes without.
+  bool mipmaps = true;
 };
 
 class TextureLibrary : public Subsystem {
@@ -36,6 +42,13 @@ class TextureLibrary : public Subsystem {
   TextureHandle Find(std::string_view name) const;
   // Null for no texture or an unknown handle.
   const Texture* Get(TextureHandle handle) const;
+  // For code that draws into a texture in place (the UI's glyph atlas):
+  // the texture to change, then MarkChanged so the GPU copy is refreshed.
+  // The pointer is good until the next Add.
+  Texture* Edit(TextureHandle handle);
+  void MarkChanged(TextureHandle handle);
+  // Sets the rims of a sliced sprite; unknown handles are ignored.
+  void SetBorder(TextureHandle handle, const Vector4& border);
   int count() const { return static_cast<int>(m_textures.size()); }
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -91,7 +92,12 @@ void Canvas::ApplyPlacement() const {
   if (rt) rt->m_writtenLocal = Vector2(t.localPosition());
 }
 
-void Canvas::OnAttach(Engine&) { m_creationOrder = ++g_canvasCount; }
+void Canvas::OnAttach(Engine& engine) {
+  m_creationOrder = ++g_canvasCount;
+  engine.Get<EventSystem>().Add(this);
+}
+
+void Canvas::OnDetach(Engine& engine) { engine.Get<EventSystem>().Remove(this); }
 
 Canvas* CreateCanvas(Engine& engine, std::string name, Transform* parent) {
   GameObject* obj = engine.CreateGameObject(std::move(name), parent);

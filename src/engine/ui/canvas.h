@@ -71,6 +71,7 @@ class Canvas : public Component {
 
  protected:
   void OnAttach(Engine& engine) override;
+  void OnDetach(Engine& engine) override;
 
  private:
   friend class RectTransform;

@@ -49,6 +49,7 @@ EventSystem::EventSystem() {
   // A menu or a game HUD fits without growing.
   m_graphics.reserve(512);
   m_rects.reserve(512);
+  m_canvases.reserve(16);
 }
 
 EventSystem* EventSystem::Current() {
@@ -59,6 +60,8 @@ EventSystem* EventSystem::Current() {
 void EventSystem::Remove(Graphic* g) { std::erase(m_graphics, g); }
 
 void EventSystem::Remove(RectTransform* r) { std::erase(m_rects, r); }
+
+void EventSystem::Remove(Canvas* c) { std::erase(m_canvases, c); }
 
 bool EventSystem::DrawsOver(const Graphic& a, const Graphic& b) {
   const Canvas* ca = a.canvas();

@@ -54,14 +54,19 @@ class EventSystem : public Subsystem {
   void GetGraphicsInDrawOrder(std::vector<Graphic*>& out) const;
   // Whether `a` draws over (and is hit before) `b`.
   static bool DrawsOver(const Graphic& a, const Graphic& b);
+  // Every live canvas (root or nested), in no particular order.
+  const std::vector<Canvas*>& canvases() const { return m_canvases; }
 
  private:
+  friend class Canvas;
   friend class Graphic;
   friend class RectTransform;
   void Add(Graphic* g) { m_graphics.push_back(g); }
   void Remove(Graphic* g);
   void Add(RectTransform* r) { m_rects.push_back(r); }
   void Remove(RectTransform* r);
+  void Add(Canvas* c) { m_canvases.push_back(c); }
+  void Remove(Canvas* c);
 
   // The control that takes the gestures of a hit graphic, or null.
   static Selectable* HandlerOf(const Graphic* hit);
@@ -69,6 +74,7 @@ class EventSystem : public Subsystem {
 
   std::vector<Graphic*> m_graphics;
   std::vector<RectTransform*> m_rects;
+  std::vector<Canvas*> m_canvases;
   Ref<Selectable> m_press;
   Ref<Selectable> m_hover;
   bool m_captured = false;

@@ -152,11 +152,17 @@ void MoveContainer::OnTapEnter() {
   // Noted even mid-move: a finger still on the carrier at arrival keeps the
   // child driven and chains the next move.
   m_isTapped = true;
+  StartMove(NextMovePointIndex(), 1);
+}
+
+// No finger is involved, so the move ends as after a short tap.
+bool MoveContainer::StepBack() { return StartMove(PrevMovePointIndex(), -1); }
+
+bool MoveContainer::StartMove(int index, int direction) {
+  if (index < 0) return false;
   ObjectBase* child = m_childGimmick.Get();
-  const int next = NextMovePointIndex();
-  if (next < 0) return;
-  engine::Transform* target = MovePoint(next);
-  m_movePointIndex = next;
+  engine::Transform* target = MovePoint(index);
+  m_movePointIndex = index;
   m_isUpdateMove = true;
   m_moveTimer = 0.f;
   m_originPosition = child->transform().position();
@@ -165,6 +171,8 @@ void MoveContainer::OnTapEnter() {
   m_isLineReverseDone = false;
   child->OnStartDriveContainer();
   SoundManager::PlaySE(m_driveSE, &transform(), false, 0.f, 1.f);
+  m_stepCount += direction;
+  return true;
 }
 
 int MoveContainer::NextMovePointIndex() const {
@@ -173,6 +181,13 @@ int MoveContainer::NextMovePointIndex() const {
   const int next = (m_movePointIndex + 1) % pointCount;
   // A point of the template that has gone stops the carrier there.
   return MovePoint(next) ? next : -1;
+}
+
+int MoveContainer::PrevMovePointIndex() const {
+  const int pointCount = static_cast<int>(m_movePosints.size());
+  if (m_isUpdateMove || !m_childGimmick.Get() || pointCount < 2) return -1;
+  const int prev = (m_movePointIndex + pointCount - 1) % pointCount;
+  return MovePoint(prev) ? prev : -1;
 }
 
 bool MoveContainer::JumpToNextStep() {

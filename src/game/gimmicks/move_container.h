@@ -57,6 +57,13 @@ class MoveContainer : public ObjectBase {
   // under way, no child, fewer than two points).
   bool JumpToNextStep();
 
+  // Sends the child back to the point before the one it is at, with the
+  // same motion, drive hooks and sound as a tap; for undo. Answers false,
+  // changing nothing, where a tap would not move it.
+  bool StepBack();
+  // Steps started so far, forward minus back.
+  int StepCount() const { return m_stepCount; }
+
   // World position of point `index`; zero when there is no such point.
   engine::Vector3 GetMovePoint(int index) const;
   // The line renderer's own material, or null.
@@ -80,6 +87,11 @@ class MoveContainer : public ObjectBase {
   // The index of the point a tap now sends the child to; -1 when a tap
   // would not move it.
   int NextMovePointIndex() const;
+  // The same for a step back, to the previous point.
+  int PrevMovePointIndex() const;
+  // Starts the move to point `index` (one step of `direction`, +1 or -1);
+  // does nothing for -1. Answers whether a move started.
+  bool StartMove(int index, int direction);
   // The point at `index` when the list holds a live one there.
   engine::Transform* MovePoint(int index) const;
 
@@ -105,6 +117,7 @@ class MoveContainer : public ObjectBase {
   std::shared_ptr<engine::AudioClip> m_driveSE;
   bool m_isTapped = false;
   bool m_isDrived = false;
+  int m_stepCount = 0;
 };
 
 }  // namespace Veltrane

@@ -53,14 +53,19 @@ void RotateContainer::OnTapStay(const engine::Vector3& moveVector) {
   OnDriveRotate();
 }
 
-void RotateContainer::OnDriveRotate() {
+bool RotateContainer::OnDriveRotate(bool isClockwise) {
   ObjectBase* child = m_childGimmick.Get();
-  if (m_isUpdateRotate || !child) return;
-  SetupRotateParam(false);
+  if (m_isUpdateRotate || !child) return false;
+  SetupRotateParam(isClockwise);
   child->OnStartDriveContainer();
   m_isDrived = false;
   SoundManager::PlaySE(m_driveSE, &transform(), false, 0.f, 1.f);
+  m_stepCount += isClockwise ? -1 : 1;
+  return true;
 }
+
+// No finger is involved, so the turn ends as after a short tap.
+bool RotateContainer::StepBack() { return OnDriveRotate(true); }
 
 void RotateContainer::SetupRotateParam(bool isClockwise) {
   m_isUpdateRotate = true;

@@ -46,6 +46,13 @@ class RotateContainer : public ObjectBase {
   // child).
   bool JumpToNextStep();
 
+  // Turns the child back by one step (-90 degrees) with the same motion,
+  // drive hooks and sound as a tap; for undo. Answers false, changing
+  // nothing, where a tap would not turn it (a turn under way, no child).
+  bool StepBack();
+  // Steps started so far, forward minus back.
+  int StepCount() const { return m_stepCount; }
+
   ObjectBase* ChildGimmick() const { return m_childGimmick.Get(); }
   float rotateTime() const { return m_rotateTime; }
 
@@ -54,7 +61,8 @@ class RotateContainer : public ObjectBase {
 
  private:
   void SetupChildGimmick(GameManager* gameMgr, const std::shared_ptr<ObjectParam>& param);
-  void OnDriveRotate();
+  // Starts a turn; clockwise is the reverse step. Answers whether it did.
+  bool OnDriveRotate(bool isClockwise = false);
   void SetupRotateParam(bool isClockwise);
   void UpdateRotate();
   // The child's local yaw at the end of a turn started now.
@@ -75,6 +83,7 @@ class RotateContainer : public ObjectBase {
   std::shared_ptr<engine::AudioClip> m_driveSE;
   bool m_isTapped = false;
   bool m_isDrived = false;
+  int m_stepCount = 0;
 };
 
 }  // namespace Veltrane

@@ -143,13 +143,18 @@ void RotateTableContainer::OnTapStay(const engine::Vector3& moveVector) {
   OnDriveRotate();
 }
 
-void RotateTableContainer::OnDriveRotate() {
-  if (m_isUpdateRotate) return;
-  SetupRotateParam(false);
+bool RotateTableContainer::OnDriveRotate(bool isClockwise) {
+  if (m_isUpdateRotate) return false;
+  SetupRotateParam(isClockwise);
   for (const auto& ref : m_childGimmicks)
     if (ObjectBase* child = ref.Get()) child->OnStartDriveContainer();
   SoundManager::PlaySE(m_driveSE, &transform(), false, 0.f, 1.f);
+  m_stepCount += isClockwise ? -1 : 1;
+  return true;
 }
+
+// No finger is involved, so the turn ends as after a short tap.
+bool RotateTableContainer::StepBack() { return OnDriveRotate(true); }
 
 void RotateTableContainer::SetupRotateParam(bool isClockwise) {
   m_isUpdateRotate = true;

@@ -69,6 +69,13 @@ class RotateTableContainer : public ObjectBase {
   // states. Answers false, changing nothing, while a turn is under way.
   bool JumpToNextStep();
 
+  // Turns the table back by one step (-90 degrees) with the same motion,
+  // drive hooks and sound as a tap; for undo. Answers false, changing
+  // nothing, while a turn is under way.
+  bool StepBack();
+  // Steps started so far, forward minus back.
+  int StepCount() const { return m_stepCount; }
+
   float rotateTime() const { return m_rotateTime; }
 
  protected:
@@ -80,7 +87,8 @@ class RotateTableContainer : public ObjectBase {
                          const engine::Vector3& offsetPosition, const engine::Vector3& offsetRotate);
   void SetupChildGimmickLine();
   void UpdateChildGimmickLine();
-  void OnDriveRotate();
+  // Starts a turn; clockwise is the reverse step. Answers whether it did.
+  bool OnDriveRotate(bool isClockwise = false);
   void SetupRotateParam(bool isClockwise);
   void UpdateRotate();
   // The root's local yaw at the end of a turn started now.
@@ -105,6 +113,7 @@ class RotateTableContainer : public ObjectBase {
   engine::Ref<engine::Transform> m_faceTransform;
   bool m_isTapped = false;
   bool m_isDrived = false;
+  int m_stepCount = 0;
 };
 
 }  // namespace Veltrane

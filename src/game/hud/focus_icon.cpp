@@ -24,6 +24,7 @@ void FocusIcon::Setup() {
     return;
   }
   m_iconImage = image;
+  m_ownSprite = image->sprite();
   // Icons made from one template share its material; each needs its own.
   if (const auto& shared = image->material()) image->SetMaterial(std::make_shared<engine::Material>(*shared));
 }
@@ -41,6 +42,13 @@ void FocusIcon::SetIconColor(const engine::Color& color, bool isActive) {
   }
   material->SetColor(m_kMaterialColorKey, color);
   m_isActive = isActive;
+  if (!isActive) SetGlyph(engine::TextureHandle{});
+}
+
+void FocusIcon::SetGlyph(engine::TextureHandle glyph) {
+  if (glyph == m_glyph) return;
+  m_glyph = glyph;
+  if (engine::ui::Image* image = m_iconImage.Get()) image->SetSprite(glyph ? glyph : m_ownSprite);
 }
 
 void FocusIcon::ResetTransform() {

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/render/material.h"
 
 namespace engine::ui {
 class Image;
@@ -30,6 +31,9 @@ class FocusIcon : public engine::Behaviour {
   void ResetTransform();
   // Starts the pulse again from the resting scale.
   void RequestScaling();
+  // Draws the icon as the glyph of the lighting laser's colour; no texture
+  // brings back the icon's own sprite. A grey icon always shows its own.
+  void SetGlyph(engine::TextureHandle glyph);
 
   // Settings.
   void SetMaxScale(float scale) { m_maxScale = scale; }
@@ -50,6 +54,9 @@ class FocusIcon : public engine::Behaviour {
   bool m_isUpdateScaling = false;
   float m_maxScale = 1.5f;
   float m_minScale = 1.f;
+  // The image's sprite before any glyph.
+  engine::TextureHandle m_ownSprite;
+  engine::TextureHandle m_glyph;
 };
 
 }  // namespace Veltrane

@@ -33,6 +33,13 @@ void ObjectTapIcon::Setup(GameManager* gameMgr, OBJECT_KIND targetKind) {
   m_canvasRectTransform = gameMgr ? gameMgr->CanvasRectTransform() : nullptr;
 }
 
+void ObjectTapIcon::Setup(GameManager* gameMgr, engine::Transform* target) {
+  Setup(gameMgr, _NONE);
+  m_targetTransform = target;
+  // Placed at once, not a frame late where the last target was.
+  if (target) SetupFocusPosition(*target);
+}
+
 void ObjectTapIcon::Start() {
   if (auto* rect = m_rectTransform.Get()) rect->transform().SetLocalRotation(engine::Quaternion(1.f, 0.f, 0.f, 0.f));
 }

@@ -20,6 +20,8 @@ class ObjectTapIcon : public engine::Behaviour {
  public:
   // Called right after the marker is created.
   void Setup(GameManager* gameMgr, OBJECT_KIND targetKind);
+  // The same for one given object (the hint's next tap).
+  void Setup(GameManager* gameMgr, engine::Transform* target);
 
   // Template setting: the marker's own rect transform.
   void SetRectTransform(engine::ui::RectTransform* rect);

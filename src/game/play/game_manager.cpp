@@ -8,6 +8,7 @@
 #include "game/play/object_base.h"
 #include "game/play/player_controller.h"
 #include "game/play/stage_manager.h"
+#include "game/tutorial/tutorial_manager.h"
 #include "game/util/debug_log.h"
 #include "game/util/ui_utility.h"
 
@@ -23,6 +24,7 @@ void GameManager::SetFocusCountUIController(FocusCountUIController* controller) 
   m_focusCountUIController = controller;
 }
 void GameManager::SetCanvasRectTransform(engine::ui::RectTransform* canvas) { m_canvasRectTransform = canvas; }
+void GameManager::SetTutorialManager(TutorialManager* tutorialMgr) { m_turorialMgrRef = tutorialMgr; }
 engine::ui::RectTransform* GameManager::CanvasRectTransform() const { return m_canvasRectTransform.Get(); }
 
 void GameManager::Start() { SetHeaderUIActive(true); }
@@ -67,8 +69,8 @@ void GameManager::UpdateClearText() {
 void GameManager::SetHeaderUIActive(bool active) { Utillity::UiUtility::SetActive(m_headerUI.Get(), active); }
 
 bool GameManager::IsTutorialActive() const {
-  // The tutorial manager joins the scene with the tutorial.
-  return false;
+  const TutorialManager* tutorial = m_turorialMgrRef.Get();
+  return tutorial && tutorial->IsActive();
 }
 
 engine::GameObject* GameManager::GetObjectTemplate(OBJECT_KIND kind) {

@@ -24,6 +24,7 @@ namespace Veltrane {
 class FocusCountUIController;
 class PlayerController;
 class StageManager;
+class TutorialManager;
 
 class GameManager : public engine::Behaviour {
   ENGINE_COMPONENT(GameManager)
@@ -67,6 +68,7 @@ class GameManager : public engine::Behaviour {
   void SetHeaderUI(engine::GameObject* header) { m_headerUI = header; }
   void SetStageManager(StageManager* stageMgr);
   void SetCanvasRectTransform(engine::ui::RectTransform* canvas);
+  void SetTutorialManager(TutorialManager* tutorialMgr);
 
  protected:
   void Start() override;
@@ -88,6 +90,7 @@ class GameManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> m_headerUI;
   engine::Ref<StageManager> m_stageMgrRef;
   LaserTypes::LASER_TYPE m_completeTextImageColor = LaserTypes::RED;
+  engine::Ref<TutorialManager> m_turorialMgrRef;
   engine::Ref<engine::ui::RectTransform> m_canvasRectTransform;
   // What the counter text shows now, so it is rebuilt only on a change.
   int m_shownHitCount = -1;

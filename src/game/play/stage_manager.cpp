@@ -18,6 +18,7 @@
 #include "game/play/game_manager.h"
 #include "game/play/object_creator.h"
 #include "game/save/user_data_manager.h"
+#include "game/tutorial/tutorial_manager.h"
 #include "game/util/debug_log.h"
 #include "game/util/ui_utility.h"
 
@@ -63,6 +64,7 @@ void StageManager::SetCameraManager(CameraManager* cameraMgr) { m_cameraManagerR
 void StageManager::SetBriefingPerformance(BriefingPerformance* briefing) { m_briefingPerformanceRef = briefing; }
 void StageManager::SetObjectRoot(engine::Transform* root) { m_objectRootTransform = root; }
 void StageManager::SetStageText(engine::ui::Text* text) { m_stageText = text; }
+void StageManager::SetTutorialManager(TutorialManager* tutorialMgr) { m_tutorialMgrRef = tutorialMgr; }
 
 void StageManager::SetStageInfo(std::shared_ptr<StageData> data, int level, int stage) {
   m_stageData = std::move(data);
@@ -200,8 +202,12 @@ void StageManager::SetupStageText(int level, int stage) {
 }
 
 void StageManager::SetupTutorial() {
-  // The tutorial manager joins the scene with the tutorials.
-  DebugLog::WarningLog("Warning - StageManager::SetupTutorial() - TutorialManager is null...");
+  TutorialManager* tutorial = m_tutorialMgrRef.Get();
+  if (!tutorial) {
+    DebugLog::WarningLog("Warning - StageManager::SetupTutorial() - TutorialManager is null...");
+    return;
+  }
+  tutorial->Setup(m_levelIndex, m_stageIndex);
 }
 
 bool StageManager::ExistStage(int levelIndex, int stageIndex) const {

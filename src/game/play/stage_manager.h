@@ -25,6 +25,7 @@ class BriefingPerformance;
 class CameraManager;
 class GameManager;
 class ObjectBase;
+class TutorialManager;
 
 class StageManager : public engine::Behaviour {
   ENGINE_COMPONENT(StageManager)
@@ -59,6 +60,7 @@ class StageManager : public engine::Behaviour {
   void SetBriefingPerformance(BriefingPerformance* briefing);
   void SetObjectRoot(engine::Transform* root);
   void SetStageText(engine::ui::Text* text);
+  void SetTutorialManager(TutorialManager* tutorialMgr);
   void SetDebugStageData(std::shared_ptr<StageData> data) { m_debugStageData = std::move(data); }
 
  protected:
@@ -94,6 +96,7 @@ class StageManager : public engine::Behaviour {
   int m_stageIndex = 0;
   int m_nextLevelIndex = 0;
   int m_nextStageIndex = 0;
+  engine::Ref<TutorialManager> m_tutorialMgrRef;
   bool m_isLoadedObjects = false;
 };
 

@@ -11,19 +11,20 @@ std::filesystem::path AssetsDirectory() {
   if (const char* env = std::getenv("GLINTMAZE_ASSETS_DIR"); env && *env) return fs::path(env);
 
   std::error_code ec;
-#ifdef GLINTMAZE_SOURCE_ASSETS_DIR
-  // A developer build runs against the tree it was built from; an installed
-  // copy whose source tree is gone falls through to its own data.
-  if (const fs::path source(GLINTMAZE_SOURCE_ASSETS_DIR); fs::is_directory(source, ec)) return source;
-#endif
-
+  // An installed game reads its own data, even on the machine whose source
+  // tree built it and still holds other (newer) stages.
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec && !exe.empty()) {
     const fs::path dir = exe.parent_path();
-    if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
     const fs::path installed = dir.parent_path() / "share" / "glintmaze" / "assets";
     if (fs::is_directory(installed, ec)) return installed;
+    if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
   }
+
+#ifdef GLINTMAZE_SOURCE_ASSETS_DIR
+  // A developer build runs against the tree it was built from.
+  if (const fs::path source(GLINTMAZE_SOURCE_ASSETS_DIR); fs::is_directory(source, ec)) return source;
+#endif
   return fs::path("assets");
 }
 

@@ -1,0 +1,200 @@
+#include "game/menu/stage_list.h"
+
+#include "game/assist/stage_hints.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "game/menu/menu_scene.h"
+#include "game/menu/stage_button.h"
+#include "game/play/object_creator.h"
+#include "game/play/stage_manager.h"
+#include "game/save/user_data_manager.h"
+#include "game/util/debug_log.h"
+
+namespace Veltrane {
+
+void StageList::SetContent(engine::Transform* content) { m_content = content; }
+void StageList::SetMenuSceneRef(MenuScene* menu) { m_menuSceneRef = menu; }
+void StageList::SetLevelNumberImage(engine::ui::Image* image) { m_levelNumberImage = image; }
+engine::ui::Image* StageList::levelNumberImage() const { return m_levelNumberImage.Get(); }
+
+bool StageList::HasPendingHandOver() const { return m_handOverId && *m_handOverId != 0; }
+
+void StageList::Awake() { GiveLevelNumberImageOwnMaterial(); }
+
+void StageList::GiveLevelNumberImageOwnMaterial() {
+  if (m_hasOwnLevelNumberMaterial) return;
+  engine::ui::Image* image = m_levelNumberImage.Get();
+  if (!image || !m_levelNumberMaterial) return;
+  image->SetMaterial(std::make_shared<engine::Material>(*m_levelNumberMaterial));
+  m_hasOwnLevelNumberMaterial = true;
+}
+
+void StageList::Setup(int level) {
+  m_levelIndex = level;
+  RemoveItems();
+  CreateItems();
+  SetupLevelImage(level);
+}
+
+void StageList::RemoveItems() {
+  for (const auto& item : m_items)
+    if (engine::GameObject* go = item.Get()) go->engine()->Destroy(go);
+  m_items.clear();
+}
+
+void StageList::CreateItems() {
+  const engine::GameObject* tpl = m_stageButtonTemplate.Get();
+  engine::Transform* content = m_content.Get();
+  if (!tpl || !content) return;
+  const MenuScene* menu = m_menuSceneRef.Get();
+  const StageTable* table = menu ? menu->StageDataTable().get() : nullptr;
+  if (!table || !table->ExistLevelData(m_levelIndex)) return;
+  const UserDataManager* udm = UserDataManager::Instance();
+
+  const auto& stages = table->level[static_cast<size_t>(m_levelIndex)].stageData;
+  // Each button is numbered by its stage's place in the level, so a stage
+  // whose button could not be made never shifts the ones after it onto the
+  // wrong stage.
+  for (size_t i = 0; i < stages.size(); ++i) {
+    engine::GameObject* go = ObjectCreator::CreateObject(tpl, content, engine::Vector3(0.f),
+                                                         engine::Quaternion(1.f, 0.f, 0.f, 0.f), engine::Vector3(1.f));
+    if (!go) continue;
+    m_items.emplace_back(go);
+    go->transform().SetLocalPosition(engine::Vector3(0.f));
+
+    auto* button = go->GetComponent<engine::ui::Button>();
+    if (!button) continue;
+    const engine::Ref<StageList> self(this);
+    const engine::Ref<engine::ui::Button> tapped(button);
+    button->onClick().AddListener([self, tapped] {
+      if (StageList* list = self.Get()) list->OnSelectStage(tapped.Get());
+    });
+
+    auto* stageButton = go->GetComponent<StageButton>();
+    if (!stageButton) continue;
+    StageButton::SetupParam param;
+    param.index = param.stageDataIndex = static_cast<int>(i);
+    param.stageList = this;
+    param.parText = ParLabelText(m_levelIndex, static_cast<int>(i));
+    // A stage without a record is shown locked.
+    const std::shared_ptr<StageInfo> record = udm && stages[i] ? udm->GetStageInfo(stages[i]->saveKey) : nullptr;
+    if (record) {
+      param.isNew = !record->isPlay;
+      param.isClear = record->isClear;
+      param.isLock = record->isLock;
+      param.haveHeartConfetti = record->haveHeartConfetti;
+      param.haveStarConfetti = record->haveStarConfetti;
+      param.haveLightningConfetti = record->haveLightningConfetti;
+    }
+    stageButton->Setup(param);
+  }
+}
+
+void StageList::OnSelectStage(engine::ui::Button* button) {
+  StageButton* stageButton = button ? button->gameObject()->GetComponent<StageButton>() : nullptr;
+  if (!stageButton) return;
+  if (stageButton->IsActive()) {
+    if (MenuScene* menu = m_menuSceneRef.Get()) {
+      menu->PlayNextSE();
+      m_stageIndex = stageButton->StageIndex();
+      // A second choice before the scene changes replaces the first.
+      RemoveHandOver();
+      engine::SceneManager& scenes = gameObject()->engine()->sceneManager();
+      auto id = std::make_shared<int>(0);
+      *id = scenes.AddSceneLoaded(
+          [&scenes, id, table = menu->StageDataTable(), level = m_levelIndex, stage = m_stageIndex](const std::string&) {
+            // Gone after this load whatever happens: a hand-over that failed
+            // must not fire into some later scene.
+            scenes.RemoveSceneLoaded(*id);
+            *id = 0;
+            GameSceneLoaded(table, level, stage);
+          });
+      m_handOverId = id;
+      menu->RequestStartGameScene();
+    }
+  }
+  if (StageButton::State* state = stageButton->state()) state->OnTap(*stageButton);
+}
+
+void StageList::RemoveHandOver() {
+  if (!HasPendingHandOver()) return;
+  gameObject()->engine()->sceneManager().RemoveSceneLoaded(*m_handOverId);
+  *m_handOverId = 0;
+}
+
+void StageList::GameSceneLoaded(const std::shared_ptr<StageTable>& table, int level, int stage) {
+  if (!table) {
+    DebugLog::WarningLog("Warning - StageList::GameSceneLoaded() - StageTable is null...");
+    return;
+  }
+  if (level < 0 || level >= static_cast<int>(table->level.size())) {
+    DebugLog::WarningLog("Warning - StageList::GameSceneLoaded() - LevelIndex is out of range...");
+    return;
+  }
+  const auto& stages = table->level[static_cast<size_t>(level)].stageData;
+  if (stage < 0 || stage >= static_cast<int>(stages.size())) {
+    DebugLog::WarningLog("Warning - StageList::GameSceneLoaded() - StageIndex is out of range...");
+    return;
+  }
+  engine::Engine* e = engine::Engine::Current();
+  engine::GameObject* holder = e ? e->FindWithTag("StageManager") : nullptr;
+  StageManager* manager = holder ? holder->GetComponent<StageManager>() : nullptr;
+  if (!manager) {
+    DebugLog::WarningLog("Warning - StageList::GameSceneLoaded() - StageManager is null...");
+    return;
+  }
+  manager->SetStageInfo(stages[static_cast<size_t>(stage)], level, stage);
+}
+
+void StageList::SetupLevelImage(int level) {
+  SetLevelImage(GetLevelNumberSprite(level));
+  SetLevelMaterial(GetLevelNumberTexture(level));
+}
+
+engine::TextureHandle StageList::GetLevelNumberSprite(int level) const {
+  if (m_numberSprites.empty()) {
+    DebugLog::WarningLog("Warning - StageList::GetLevelNumberSprite() - Number Sprite List is null...");
+    return {};
+  }
+  if (level < 0 || level >= static_cast<int>(m_numberSprites.size())) {
+    DebugLog::WarningLog("Warning - StageList::GetLevelNumberSprite() - Level Index is out of range...");
+    return {};
+  }
+  return m_numberSprites[static_cast<size_t>(level)];
+}
+
+engine::TextureHandle StageList::GetLevelNumberTexture(int level) const {
+  if (m_numberTextures.empty()) {
+    DebugLog::WarningLog("Warning - StageList::GetLevelNumberTexture() - Number Texture List is null...");
+    return {};
+  }
+  if (level < 0 || level >= static_cast<int>(m_numberTextures.size())) {
+    DebugLog::WarningLog("Warning - StageList::GetLevelNumberTexture() - Level Index is out of range...");
+    return {};
+  }
+  return m_numberTextures[static_cast<size_t>(level)];
+}
+
+void StageList::SetLevelImage(engine::TextureHandle sprite) {
+  engine::ui::Image* image = m_levelNumberImage.Get();
+  if (!image) {
+    DebugLog::WarningLog("Warning - StageList::SetLevelImage() - Level Image is null...");
+    return;
+  }
+  image->SetSprite(sprite);
+}
+
+void StageList::SetLevelMaterial(engine::TextureHandle texture) {
+  // Setup may come before this list's first activation.
+  GiveLevelNumberImageOwnMaterial();
+  engine::ui::Image* image = m_levelNumberImage.Get();
+  if (!image || !image->material()) {
+    DebugLog::WarningLog("Warning - StageList::SetLevelImage() - Level Material is null...");
+    return;
+  }
+  image->material()->SetTexture(kMainTextureProperty, texture);
+}
+
+}  // namespace Veltrane

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Debian package as a player gets it: packed from a finished build,
+# unpacked into a scratch root, and the installed game started from another
+# directory with nothing of the build tree or the real home in reach.
+#   deb_test.sh BUILD_DIR VERSION APP_ID
+set -euo pipefail
+
+build=$1 version=$2 app_id=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/glintmaze-deb-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Its own output folder, so a `make package` at the same time is not disturbed.
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log" >&2
+  fail "cpack could not build the package"
+fi
+deb="$scratch/out/glintmaze_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no package $deb (made: $(ls "$scratch/out"))"
+
+[ "$(dpkg-deb -f "$deb" Package)" = glintmaze ] || fail "package name is $(dpkg-deb -f "$deb" Package)"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is $(dpkg-deb -f "$deb" Version)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libc6 libsdl2-2.0-0 libepoxy0 libgl1 libegl1 fonts-dejavu-core; do
+  [[ ",$depends," =~ [,\ ]$needed[\ ,\(] ]] || fail "Depends lacks $needed: $depends"
+done
+
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+for f in usr/bin/glintmaze usr/bin/glintmaze-stages \
+         "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
+         "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+         usr/share/glintmaze/assets/Resources/Stage/StageTable.asset; do
+  [ -s "$root/$f" ] || fail "the package lacks $f"
+done
+# Every PNG icon is a PNG of the size its folder names (width and height
+# are the big-endian words at bytes 16 and 20).
+for size in 16 22 24 32 48 64 128 256 512; do
+  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+  [ -s "$png" ] || fail "the package lacks the ${size}px icon"
+  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
+  read -r w h < <(od -An -j16 -N8 -tu1 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$png is ${w}x${h}"
+done
+if file "$root/usr/bin/glintmaze" | grep -q "not stripped"; then fail "the packaged game is not stripped"; fi
+
+# A player's machine: a fresh home, no build-tree variables, another folder.
+mkdir -p "$scratch/elsewhere" "$scratch/home"
+cd "$scratch/elsewhere"
+run() {
+  env -u GLINTMAZE_ASSETS_DIR -u GLINTMAZE_DATA_DIR -u XDG_DATA_HOME \
+    HOME="$scratch/home" XDG_STATE_HOME="$scratch/state" SDL_AUDIODRIVER=dummy "$@"
+}
+[ "$(run "$root/usr/bin/glintmaze" --version)" = "glintmaze $version" ] || fail "--version printed something else"
+if ! run "$root/usr/bin/glintmaze" --headless --frames 10 >"$scratch/out.txt" 2>"$scratch/err.txt"; then
+  cat "$scratch/err.txt" >&2
+  fail "the installed game did not run 10 headless frames"
+fi
+log="$scratch/state/glintmaze/glintmaze.log"
+[ -s "$log" ] || fail "no log at $log"
+grep -q "assets in $root/usr/share/glintmaze/assets\$" "$log" || fail "the game did not read its installed assets: $(cat "$log")"
+[ -d "$scratch/home/.local/share/glintmaze" ] || fail "no save folder in the player's home"
+if ! run "$root/usr/bin/glintmaze-stages" solve 1-1 >"$scratch/solve.txt" 2>&1; then
+  cat "$scratch/solve.txt" >&2
+  fail "the installed stage tool could not solve 1-1 from the installed stage table"
+fi
+echo "ok: $(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
