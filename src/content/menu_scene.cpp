@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "content/ambient_build.h"
 #include "content/scene_assets.h"
 #include "content/shaders.h"
 #include "content/templates.h"
@@ -15,6 +16,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -148,6 +150,46 @@ std::function<bool(float, float)> Number(int n) {
     }
     return false;
   };
+}
+
+// The number in the game's bold face, centred on a width x height picture;
+// without an installed font, the segment digits above.
+engine::TextureHandle PaintNumber(engine::TextureLibrary& lib, const std::string& name, int width, int height, int n) {
+  const engine::ui::FontFace* face = engine::ui::Fonts::Primary(engine::ui::FontStyle::Bold);
+  if (!face) return Paint(lib, name, width, height, Number(n));
+  const std::string digits = std::to_string(n);
+  const float em = static_cast<float>(height) * 0.95f;
+  float advance = 0.f;
+  for (char d : digits) advance += face->AdvanceEm(face->GlyphIndex(static_cast<uint32_t>(d))) * em;
+  // Digits sit on the baseline; their height is about 0.73 em.
+  const float baseline = 0.5f * (static_cast<float>(height) + 0.73f * em);
+  std::vector<uint8_t> coverage(static_cast<size_t>(width * height), 0);
+  float pen = 0.5f * (static_cast<float>(width) - advance);
+  for (char d : digits) {
+    const int glyph = face->GlyphIndex(static_cast<uint32_t>(d));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (face->GlyphBox(glyph, em, x0, y0, x1, y1)) {
+      const int gw = x1 - x0, gh = y1 - y0;
+      std::vector<uint8_t> block(static_cast<size_t>(gw * gh), 0);
+      face->Rasterize(glyph, em, block.data(), gw, gh, gw);
+      const int left = static_cast<int>(std::lround(pen)) + x0;
+      const int top = static_cast<int>(std::lround(baseline)) + y0;
+      for (int r = 0; r < gh; ++r)
+        for (int c = 0; c < gw; ++c) {
+          const int x = left + c, y = top + r;
+          if (x < 0 || y < 0 || x >= width || y >= height) continue;
+          uint8_t& dst = coverage[static_cast<size_t>(y * width + x)];
+          dst = std::max(dst, block[static_cast<size_t>(r * gw + c)]);
+        }
+    }
+    pen += face->AdvanceEm(glyph) * em;
+  }
+  std::vector<uint8_t> px(static_cast<size_t>(width * height * 4));
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
+    px[i * 4 + 3] = coverage[i];
+  }
+  return lib.Add(name, width, height, std::move(px));
 }
 
 // --- clips -------------------------------------------------------------------
@@ -609,7 +651,7 @@ void MenuAssets::Build(engine::Engine& e) {
   });
   m_sprites.levelNumbers.clear();
   for (int n = 1; n <= MenuScene::kLevelCount(); ++n)
-    m_sprites.levelNumbers.push_back(Paint(lib, "MenuLevelNumber" + std::to_string(n), 160, 120, Number(n)));
+    m_sprites.levelNumbers.push_back(PaintNumber(lib, "MenuLevelNumber" + std::to_string(n), 160, 120, n));
 }
 
 // --- settings file -----------------------------------------------------------
@@ -649,10 +691,14 @@ void BuildMenuScene(engine::Engine& e) {
   camera->SetFieldOfView(60.f);
   camera->SetNearClipPlane(0.3f);
   camera->SetFarClipPlane(200.f);
-  cameraObj->transform().SetPosition({0.f, 0.f, -20.f});
+  // Slightly from above and aside, so the wires behind the menu read as a
+  // lattice in space rather than a flat grid.
+  cameraObj->transform().SetPosition({7.f, 6.f, -19.f});
+  cameraObj->transform().LookAt({0.f, 0.f, 0.f});
 
-  // ---- The menu's backdrop goes here: a background builder adds its own
-  // ---- objects before the canvas, so the whole UI draws over them.
+  // The backdrop (colour cycle, orb, streaking wires) before the canvas, so
+  // the whole UI draws over it.
+  BuildAmbient(e, kSkyTint);
 
   GameObject* sceneObj = e.CreateGameObject("MenuScene");
   auto* menu = sceneObj->AddComponent<MenuScene>();
