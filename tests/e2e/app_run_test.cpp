@@ -199,4 +199,49 @@ TEST_F(AppRun, WindowUnderXvfbPlaysAScriptAndQuits) {
   EXPECT_GT(img.Colours(), 20u);
 }
 
+// The game playing itself in a real window: menu, level list, stage list,
+// the tutorial, the taps, the result panel and home again.
+TEST_F(AppRun, AutoplayInAWindowGoesFromTheMenuThroughTheStageAndBack) {
+  if (system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const Result r = Run({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", GLINTMAZE_BINARY, "--window", "360x640",
+                        "--autoplay", "1-1", "--data-dir", (dir / "data").string()},
+                       {{"SDL_VIDEODRIVER", ""}}, false);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("autoplay: 1 stage(s) cleared"), std::string::npos) << r.out;
+}
+
+TEST_F(AppRun, HeadlessAutoplayOfALockedStageClearsTheOnesBeforeIt) {
+  Result r = Run({GLINTMAZE_BINARY, "--headless", "--autoplay", "1-2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("autoplay: 2 stage(s) cleared"), std::string::npos) << r.out;
+  // Both are cleared now: a second run plays only the one asked for.
+  r = Run({GLINTMAZE_BINARY, "--headless", "--autoplay", "1-2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("autoplay: 1 stage(s) cleared"), std::string::npos) << r.out;
+  EXPECT_EQ(Run({GLINTMAZE_BINARY, "--headless", "--autoplay", "11-1"}).exitCode, 2);
+}
+
+// The menu in a window, walked by a script: the top panel and the level
+// list are both drawn, and they are different pictures.
+TEST_F(AppRun, AScriptWalksTheMenuInAWindow) {
+  if (system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path top = dir / "top.png", levels = dir / "levels.png";
+  // Play sits a little below the middle of the portrait screen.
+  const fs::path script = Write("menu.txt", "wait 40\nscreenshot " + top.string() + "\ntap 180 366\nwait 30\nscreenshot " +
+                                                levels.string() + "\nquit\n");
+  const Result r = Run({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", GLINTMAZE_BINARY, "--window", "360x640",
+                        "--script", script.string(), "--data-dir", (dir / "data").string()},
+                       {{"SDL_VIDEODRIVER", ""}}, false);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Image a = Load(top), b = Load(levels);
+  ASSERT_EQ(a.width, 360);
+  ASSERT_EQ(b.width, 360);
+  EXPECT_GT(a.Colours(), 20u);
+  EXPECT_GT(b.Colours(), 20u);
+  size_t differing = 0;
+  for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i += 4)
+    if (std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 40) ++differing;
+  EXPECT_GT(differing, a.rgba.size() / 4 / 20) << "the tap on Play did not change the screen";
+}
+
 }  // namespace
