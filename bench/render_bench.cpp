@@ -5,25 +5,20 @@
 // figures compare between machines.
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
-
 #include <memory>
 #include <string>
 
 #include "alloc_counter.h"
 #include "backends/headless/headless_backend.h"
-#include "backends/sdl_gl/gl_renderer.h"
-#include "backends/sdl_gl/offscreen_gl.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_library.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_list.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
+#include "offscreen_frame.h"
 
 namespace {
 
@@ -132,35 +127,20 @@ BENCHMARK(BM_CollectDrawList);
 
 void BM_GpuFrame720x1280(benchmark::State& state) {
   const int bodies = static_cast<int>(state.range(0));
-  engine::gl::OffscreenContext context;
-  std::string why;
-  if (!context.Create(why)) {
-    state.SkipWithError(("no offscreen OpenGL context: " + why).c_str());
-    return;
-  }
+  bench::OffscreenFrame gpu(720, 1280);
+  if (!gpu.CreateContext(state)) return;
   engine::Engine eng;
   engine::headless::HeadlessBackend backend(eng);  // 720 x 1280
   BuildStage(eng, bodies);
-  engine::gl::GlRenderer renderer;
-  engine::gl::RenderTarget target;
-  if (!renderer.Init() || !target.Resize(720, 1280)) {
-    state.SkipWithError("the renderer cannot start");
-    return;
-  }
-  engine::RenderList list;
+  if (!gpu.StartRenderer(state)) return;
   const auto frame = [&] {
     backend.Step();
-    list.Collect(eng);
-    renderer.Render(list, eng.Get<engine::MeshLibrary>(), eng.Get<engine::TextureLibrary>(), target.framebuffer(), 720,
-                    1280);
-    glFinish();
+    gpu.Draw(eng);
   };
   for (int i = 0; i < 30; ++i) frame();
   for (auto _ : state) frame();
-  state.counters["draw_calls"] = renderer.drawCalls();
-  state.SetLabel(context.renderer());
-  target.Release();
-  renderer.Shutdown();
+  state.counters["draw_calls"] = gpu.drawCalls();
+  state.SetLabel(gpu.rendererName());
 }
 BENCHMARK(BM_GpuFrame720x1280)->Arg(120)->Arg(400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

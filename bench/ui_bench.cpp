@@ -9,20 +9,14 @@
 #include <string>
 
 #include "alloc_counter.h"
-#include <epoxy/gl.h>
-
 #include "backends/headless/headless_backend.h"
-#include "backends/sdl_gl/gl_renderer.h"
-#include "backends/sdl_gl/offscreen_gl.h"
 #include "engine/core/engine.h"
-#include "engine/render/mesh_library.h"
-#include "engine/render/render_list.h"
-#include "engine/render/texture_library.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "offscreen_frame.h"
 
 namespace {
 
@@ -103,34 +97,16 @@ BENCHMARK(BM_UiCollect);
 // The same HUD drawn by the GL renderer alone (no 3D), at 720 x 1280
 // through an offscreen context, with glFinish: the UI pass's GPU cost.
 void BM_UiGpuPass720x1280(benchmark::State& state) {
-  engine::gl::OffscreenContext context;
-  std::string why;
-  if (!context.Create(why)) {
-    state.SkipWithError(("no offscreen OpenGL context: " + why).c_str());
-    return;
-  }
+  bench::OffscreenFrame gpu(720, 1280);
+  if (!gpu.CreateContext(state)) return;
   engine::Engine eng;
   engine::headless::HeadlessBackend backend(eng);
   BuildHud(eng);
-  engine::gl::GlRenderer renderer;
-  engine::gl::RenderTarget target;
-  if (!renderer.Init() || !target.Resize(720, 1280)) {
-    state.SkipWithError("the renderer cannot start");
-    return;
-  }
-  engine::RenderList list;
-  const auto frame = [&] {
-    list.Collect(eng);
-    renderer.Render(list, eng.Get<engine::MeshLibrary>(), eng.Get<engine::TextureLibrary>(), target.framebuffer(), 720,
-                    1280);
-    glFinish();
-  };
+  if (!gpu.StartRenderer(state)) return;
   backend.Step(1);
-  for (int i = 0; i < 10; ++i) frame();
-  for (auto _ : state) frame();
-  state.counters["draw_calls"] = renderer.drawCalls();
-  target.Release();
-  renderer.Shutdown();
+  for (int i = 0; i < 10; ++i) gpu.Draw(eng);
+  for (auto _ : state) gpu.Draw(eng);
+  state.counters["draw_calls"] = gpu.drawCalls();
 }
 BENCHMARK(BM_UiGpuPass720x1280)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

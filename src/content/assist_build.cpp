@@ -1,11 +1,11 @@
 #include "content/assist_build.h"
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "content/game_scene.h"
+#include "content/paint.h"
 #include "content/scene_assets.h"
 #include "content/shaders.h"
 #include "content/templates.h"
@@ -48,6 +48,10 @@ constexpr Color kTargetGlyph{0.05f, 0.05f, 0.08f, 1.f};
 constexpr Color kButtonPlate{0.2f, 0.24f, 0.34f, 0.9f};
 constexpr Color kMarkerColor{1.f, 0.92f, 0.3f, 0.85f};
 
+// The glyphs' sprites (and the marker's) are drawn in [-0.5, 0.5], as
+// their meshes are.
+constexpr float kGlyphHalfSpan = 0.5f;
+
 // The six glyph outlines in [-0.5, 0.5], anticlockwise, each star-shaped
 // about the centre so a fan from the centre fills it.
 std::vector<Vector2> GlyphOutline(BeamGlyph glyph) {
@@ -62,13 +66,7 @@ std::vector<Vector2> GlyphOutline(BeamGlyph glyph) {
     case BeamGlyph::TRIANGLE: p = {{0.f, 0.48f}, {-0.46f, -0.34f}, {0.46f, -0.34f}}; break;
     case BeamGlyph::SQUARE: p = {{-0.38f, -0.38f}, {0.38f, -0.38f}, {0.38f, 0.38f}, {-0.38f, 0.38f}}; break;
     case BeamGlyph::DIAMOND: p = {{0.f, -0.5f}, {0.4f, 0.f}, {0.f, 0.5f}, {-0.4f, 0.f}}; break;
-    case BeamGlyph::STAR:
-      for (int k = 0; k < 10; ++k) {
-        const float r = k % 2 ? 0.21f : 0.5f;
-        const float a = (90.f + 36.f * static_cast<float>(k)) * engine::Math::kDeg2Rad;
-        p.emplace_back(r * std::cos(a), r * std::sin(a));
-      }
-      break;
+    case BeamGlyph::STAR: p = paint::StarPoints(0.5f, 0.21f); break;
     case BeamGlyph::CROSS:
       p = {{-0.15f, -0.48f}, {0.15f, -0.48f}, {0.15f, -0.15f}, {0.48f, -0.15f}, {0.48f, 0.15f}, {0.15f, 0.15f},
            {0.15f, 0.48f},   {-0.15f, 0.48f}, {-0.15f, 0.15f}, {-0.48f, 0.15f}, {-0.48f, -0.15f}, {-0.15f, -0.15f}};
@@ -89,37 +87,6 @@ engine::Mesh GlyphMesh(const std::vector<Vector2>& outline) {
     m.indices.insert(m.indices.end(), {0u, 1u + (i + 1) % n, 1u + i});
   }
   return m;
-}
-
-bool InOutline(const std::vector<Vector2>& poly, float x, float y) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vector2 &a = poly[i], &b = poly[j];
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
-// White pixels whose alpha covers the shape (4 x 4 samples a pixel); the
-// shape is asked in [-0.5, 0.5], y up.
-engine::TextureHandle PaintSprite(engine::TextureLibrary& lib, const std::string& name, int size,
-                                  const std::function<bool(float, float)>& inside) {
-  constexpr int kSub = 4;
-  std::vector<uint8_t> px(static_cast<size_t>(size * size * 4));
-  for (int row = 0; row < size; ++row)
-    for (int col = 0; col < size; ++col) {
-      int hits = 0;
-      for (int j = 0; j < kSub; ++j)
-        for (int i = 0; i < kSub; ++i) {
-          const float x = (static_cast<float>(col) + (static_cast<float>(i) + 0.5f) / kSub) / static_cast<float>(size);
-          const float y = (static_cast<float>(row) + (static_cast<float>(j) + 0.5f) / kSub) / static_cast<float>(size);
-          hits += inside(x - 0.5f, 0.5f - y) ? 1 : 0;
-        }
-      uint8_t* p = &px[static_cast<size_t>((row * size + col) * 4)];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(255 * hits / (kSub * kSub));
-    }
-  return lib.Add(name, size, size, std::move(px));
 }
 
 const char* GlyphName(BeamGlyph g) {
@@ -218,14 +185,7 @@ void ApplyCurrentPalette(bool colourBlind) {
 
 }  // namespace
 
-AssistAssets& AssistAssets::Of(engine::Engine& engine) {
-  AssistAssets& a = engine.Get<AssistAssets>();
-  if (!a.m_built) a.Build(engine);
-  return a;
-}
-
 void AssistAssets::Build(engine::Engine& e) {
-  m_built = true;
   GameAssets& game = GameAssets::Of(e);
   m_defaultColors = *game.colorTable();
   auto& meshes = e.Get<engine::MeshLibrary>();
@@ -234,14 +194,18 @@ void AssistAssets::Build(engine::Engine& e) {
     const auto glyph = static_cast<BeamGlyph>(g);
     const std::vector<Vector2> outline = GlyphOutline(glyph);
     m_glyphMeshes[static_cast<size_t>(g)] = meshes.Add(std::string("glyph") + GlyphName(glyph), GlyphMesh(outline));
-    m_glyphSprites[static_cast<size_t>(g)] = PaintSprite(sprites, std::string("Glyph") + GlyphName(glyph), 64,
-                                                         [&outline](float x, float y) { return InOutline(outline, x, y); });
+    m_glyphSprites[static_cast<size_t>(g)] =
+        paint::Coverage(sprites, std::string("Glyph") + GlyphName(glyph), 64, 64,
+                        [&outline](float x, float y) { return paint::InPolygon(outline, x, y); }, kGlyphHalfSpan);
   }
   // A ring round the object to tap.
-  m_marker = PaintSprite(sprites, "HintMarker", 96, [](float x, float y) {
-    const float r = std::sqrt(x * x + y * y);
-    return r > 0.36f && r < 0.48f;
-  });
+  m_marker = paint::Coverage(
+      sprites, "HintMarker", 96, 96,
+      [](float x, float y) {
+        const float r = std::sqrt(x * x + y * y);
+        return r > 0.36f && r < 0.48f;
+      },
+      kGlyphHalfSpan);
 
   AddBadge(e, game.ObjectTemplate(Veltrane::LASER_LAUNCHER), *this, kLauncherGlyph, 0.85f, 0.55f);
   AddBadge(e, game.ObjectTemplate(Veltrane::FOCUS), *this, kTargetGlyph, 0.62f, 0.45f);

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "content/built_once.h"
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "game/assist/palette.h"
@@ -29,10 +30,8 @@ class StageManager;
 namespace content {
 
 // Built once per engine, on the first game scene.
-class AssistAssets : public engine::Subsystem {
+class AssistAssets : public BuiltOnce<AssistAssets> {
  public:
-  static AssistAssets& Of(engine::Engine& engine);
-
   // Mesh library ids and UI sprites of the glyphs, by BeamGlyph.
   const std::array<int, Veltrane::kLaserColourCount>& glyphMeshes() const { return m_glyphMeshes; }
   const std::array<engine::TextureHandle, Veltrane::kLaserColourCount>& glyphSprites() const { return m_glyphSprites; }
@@ -41,9 +40,9 @@ class AssistAssets : public engine::Subsystem {
   const Veltrane::EnergyBoxColorTable& defaultColors() const { return m_defaultColors; }
 
  private:
+  friend class BuiltOnce<AssistAssets>;
   void Build(engine::Engine& engine);
 
-  bool m_built = false;
   std::array<int, Veltrane::kLaserColourCount> m_glyphMeshes{};
   std::array<engine::TextureHandle, Veltrane::kLaserColourCount> m_glyphSprites{};
   engine::TextureHandle m_marker;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/paint.h"
 #include "engine/render/texture_library.h"
-#include "engine/ui/font.h"
 
 namespace content {
 
@@ -47,16 +47,6 @@ float Polygon(Vector2 p, const std::vector<Vector2>& v) {
 
 float Union(float a, float b) { return std::min(a, b); }
 float Subtract(float a, float b) { return std::max(a, -b); }
-
-std::vector<Vector2> StarPoints(float outer, float inner, Vector2 centre) {
-  std::vector<Vector2> p;
-  for (int k = 0; k < 10; ++k) {
-    const float r = k % 2 ? inner : outer;
-    const float a = (90.f + 36.f * static_cast<float>(k)) * engine::Math::kDeg2Rad;
-    p.push_back(centre + Vector2(r * std::cos(a), r * std::sin(a)));
-  }
-  return p;
-}
 
 // --- painting -------------------------------------------------------------------
 
@@ -99,41 +89,6 @@ engine::TextureHandle Paint(engine::TextureLibrary& lib, const char* name, int s
   return lib.Add(name, size, size, PaintLayers(size, size, {{std::move(field), engine::Color::White()}}));
 }
 
-// Writes `text` in white over the middle of a w x h RGBA picture, `em`
-// pixels high, in the bold face when there is one.
-void Letter(std::vector<uint8_t>& px, int w, int h, const char* text, float em) {
-  using engine::ui::Fonts;
-  const engine::ui::FontFace* face = Fonts::Primary(engine::ui::FontStyle::Bold);
-  if (!face) return;
-  float width = 0.f;
-  for (const char* c = text; *c; ++c) width += face->AdvanceEm(face->GlyphIndex(static_cast<uint8_t>(*c))) * em;
-  float pen = (static_cast<float>(w) - width) * 0.5f;
-  // Capitals centred: their height is about 0.73 em.
-  const int baseline = static_cast<int>(std::lround(static_cast<float>(h) * 0.5f + 0.73f * em * 0.5f));
-  std::vector<uint8_t> cover;
-  for (const char* c = text; *c; ++c) {
-    const int g = face->GlyphIndex(static_cast<uint8_t>(*c));
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (face->GlyphBox(g, em, x0, y0, x1, y1)) {
-      const int gw = x1 - x0, gh = y1 - y0;
-      cover.assign(static_cast<size_t>(gw * gh), 0);
-      face->Rasterize(g, em, cover.data(), gw, gh, gw);
-      const int ox = static_cast<int>(std::lround(pen)) + x0, oy = baseline + y0;
-      for (int y = 0; y < gh; ++y)
-        for (int x = 0; x < gw; ++x) {
-          const int tx = ox + x, ty = oy + y;
-          if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
-          uint8_t* o = &px[static_cast<size_t>((ty * w + tx) * 4)];
-          const float k = static_cast<float>(cover[static_cast<size_t>(y * gw + x)]) / 255.f;
-          for (int ch = 0; ch < 3; ++ch)
-            o[ch] = static_cast<uint8_t>(std::lround(static_cast<float>(o[ch]) * (1.f - k) + 255.f * k));
-          o[3] = std::max(o[3], static_cast<uint8_t>(std::lround(k * 255.f)));
-        }
-    }
-    pen += face->AdvanceEm(g) * em;
-  }
-}
-
 // A rounded triangle pointing up, turned clockwise by quarter turns.
 Field Arrow(int quarterTurns) {
   return [quarterTurns](Vector2 p) {
@@ -170,7 +125,7 @@ const IconSprites& Icons::Of(engine::Engine& engine) {
                           {{[](Vector2 p) { return Box(p, {0.96f, 0.46f}, 0.46f); }, {1.f, 0.32f, 0.22f, 1.f}},
                            {[](Vector2 p) { return std::abs(Box(p, {0.96f, 0.46f}, 0.46f) + 0.035f) - 0.02f; },
                             {1.f, 0.82f, 0.5f, 0.7f}}});
-    Letter(px, w, h, "NEW", 38.f);
+    paint::StampText(px, w, h, "NEW", 38.f);
     s.newBadge = lib.Add("IconNew", w, h, std::move(px));
   }
 
@@ -195,7 +150,7 @@ const IconSprites& Icons::Of(engine::Engine& engine) {
            (q.x - q.y < 0.f ? -1.f : 1.f) * k;
   });
   s.star = Paint(lib, "IconStar", 128, [](Vector2 p) {
-    static const std::vector<Vector2> star = StarPoints(0.92f, 0.4f, {0.f, -0.06f});
+    static const std::vector<Vector2> star = paint::StarPoints(0.92f, 0.4f, {0.f, -0.06f});
     return Polygon(p, star) - 0.04f;
   });
   s.lightning = Paint(lib, "IconLightning", 128, [](Vector2 p) {

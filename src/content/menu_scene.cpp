@@ -7,8 +7,10 @@
 #include <functional>
 
 #include "content/ambient_build.h"
+#include "content/paint.h"
 #include "content/scene_assets.h"
 #include "content/shaders.h"
+#include "content/synth.h"
 #include "content/templates.h"
 #include "content/ui_build.h"
 #include "engine/audio/audio_source.h"
@@ -49,6 +51,7 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::ui::TextAnchor;
 using ui_build::Place;
+using ui_build::TemplateElement;
 using Veltrane::MenuScene;
 
 // --- look --------------------------------------------------------------------
@@ -77,43 +80,10 @@ constexpr float kMenuFadeTime = 0.5f;
 
 // --- sprites -----------------------------------------------------------------
 
-// White pixels whose alpha is the share of 4 x 4 samples inside the shape,
-// asked in [-1, 1] on both axes with y up.
-engine::TextureHandle Paint(engine::TextureLibrary& lib, const std::string& name, int width, int height,
-                            const std::function<bool(float, float)>& inside) {
-  constexpr int kSub = 4;
-  std::vector<uint8_t> px(static_cast<size_t>(width * height * 4));
-  for (int row = 0; row < height; ++row) {
-    for (int col = 0; col < width; ++col) {
-      int hits = 0;
-      for (int j = 0; j < kSub; ++j)
-        for (int i = 0; i < kSub; ++i) {
-          const float x = (static_cast<float>(col) + (static_cast<float>(i) + 0.5f) / kSub) / static_cast<float>(width);
-          const float y =
-              (static_cast<float>(row) + (static_cast<float>(j) + 0.5f) / kSub) / static_cast<float>(height);
-          hits += inside(x * 2.f - 1.f, 1.f - y * 2.f) ? 1 : 0;
-        }
-      uint8_t* p = &px[static_cast<size_t>((row * width + col) * 4)];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(255 * hits / (kSub * kSub));
-    }
-  }
-  return lib.Add(name, width, height, std::move(px));
-}
-
 bool InRoundRect(float x, float y, float half, float radius) {
   const float dx = std::max(std::abs(x) - (half - radius), 0.f);
   const float dy = std::max(std::abs(y) - (half - radius), 0.f);
   return std::abs(x) <= half && std::abs(y) <= half && dx * dx + dy * dy <= radius * radius;
-}
-
-bool InPolygon(const std::vector<Vector2>& poly, float x, float y) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vector2 &a = poly[i], &b = poly[j];
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
 }
 
 // Seven-segment digits in a box: u across, v up, both 0..1.
@@ -155,100 +125,42 @@ std::function<bool(float, float)> Number(int n) {
 // The number in the game's bold face, centred on a width x height picture;
 // without an installed font, the segment digits above.
 engine::TextureHandle PaintNumber(engine::TextureLibrary& lib, const std::string& name, int width, int height, int n) {
-  const engine::ui::FontFace* face = engine::ui::Fonts::Primary(engine::ui::FontStyle::Bold);
-  if (!face) return Paint(lib, name, width, height, Number(n));
-  const std::string digits = std::to_string(n);
-  const float em = static_cast<float>(height) * 0.95f;
-  float advance = 0.f;
-  for (char d : digits) advance += face->AdvanceEm(face->GlyphIndex(static_cast<uint32_t>(d))) * em;
-  // Digits sit on the baseline; their height is about 0.73 em.
-  const float baseline = 0.5f * (static_cast<float>(height) + 0.73f * em);
-  std::vector<uint8_t> coverage(static_cast<size_t>(width * height), 0);
-  float pen = 0.5f * (static_cast<float>(width) - advance);
-  for (char d : digits) {
-    const int glyph = face->GlyphIndex(static_cast<uint32_t>(d));
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (face->GlyphBox(glyph, em, x0, y0, x1, y1)) {
-      const int gw = x1 - x0, gh = y1 - y0;
-      std::vector<uint8_t> block(static_cast<size_t>(gw * gh), 0);
-      face->Rasterize(glyph, em, block.data(), gw, gh, gw);
-      const int left = static_cast<int>(std::lround(pen)) + x0;
-      const int top = static_cast<int>(std::lround(baseline)) + y0;
-      for (int r = 0; r < gh; ++r)
-        for (int c = 0; c < gw; ++c) {
-          const int x = left + c, y = top + r;
-          if (x < 0 || y < 0 || x >= width || y >= height) continue;
-          uint8_t& dst = coverage[static_cast<size_t>(y * width + x)];
-          dst = std::max(dst, block[static_cast<size_t>(r * gw + c)]);
-        }
-    }
-    pen += face->AdvanceEm(glyph) * em;
-  }
-  std::vector<uint8_t> px(static_cast<size_t>(width * height * 4));
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
-    px[i * 4 + 3] = coverage[i];
-  }
+  std::vector<uint8_t> px(static_cast<size_t>(width * height * 4), 0);
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+  if (!paint::StampText(px, width, height, std::to_string(n), static_cast<float>(height) * 0.95f))
+    return paint::Coverage(lib, name, width, height, Number(n));
   return lib.Add(name, width, height, std::move(px));
 }
 
 // --- clips -------------------------------------------------------------------
 
-constexpr int kRate = engine::AudioClip::kDefaultSampleRate;
-
-// A soft bell-like note added into `buf`, wrapping at the end so a looped
-// clip has no seam.
-void AddNote(std::vector<float>& buf, float start, float seconds, float freq, float amp) {
-  const int first = static_cast<int>(start * kRate);
-  const int n = static_cast<int>(seconds * kRate);
-  const float twoPi = 2.f * engine::Math::kPi;
-  for (int i = 0; i < n; ++i) {
-    const float t = static_cast<float>(i) / kRate;
-    const float attack = std::min(1.f, t / 0.02f);
-    const float release = std::min(1.f, static_cast<float>(n - i) / (0.05f * kRate));
-    const float env = attack * release * std::exp(-2.5f * t / seconds);
-    const float v = std::sin(twoPi * freq * t) + 0.18f * std::sin(3.f * twoPi * freq * t);
-    buf[static_cast<size_t>((first + i) % static_cast<int>(buf.size()))] += amp * env * v;
-  }
-}
+// A soft bell-like note.
+constexpr synth::Voice kBell{0.02f, 0.05f, 2.5f, 3.f, 0.18f};
 
 // Twelve slow seconds over C major 7, A minor 7, F major 7 and G: calmer
 // than the game's music, made to loop.
 std::shared_ptr<engine::AudioClip> MenuMusic() {
-  const std::array<std::array<float, 4>, 4> chords{{{261.63f, 329.63f, 392.f, 493.88f},
-                                                    {220.f, 261.63f, 329.63f, 392.f},
-                                                    {174.61f, 220.f, 261.63f, 329.63f},
-                                                    {196.f, 246.94f, 293.66f, 392.f}}};
-  const std::array<int, 6> pattern{0, 2, 1, 3, 2, 1};
-  std::vector<float> buf(static_cast<size_t>(12 * kRate), 0.f);
-  for (size_t c = 0; c < chords.size(); ++c) {
-    const float bar = 3.f * static_cast<float>(c);
-    AddNote(buf, bar, 3.f, chords[c][0] * 0.5f, 0.06f);
-    for (size_t k = 0; k < pattern.size(); ++k)
-      AddNote(buf, bar + 0.5f * static_cast<float>(k), 1.4f, chords[c][static_cast<size_t>(pattern[k])], 0.035f);
-  }
-  return engine::AudioClip::Create("MenuBGM", std::move(buf), 1, kRate);
+  const synth::ChordLoop loop{.chords = {{261.63f, 329.63f, 392.f, 493.88f},
+                                         {220.f, 261.63f, 329.63f, 392.f},
+                                         {174.61f, 220.f, 261.63f, 329.63f},
+                                         {196.f, 246.94f, 293.66f, 392.f}},
+                              .pattern = {0, 2, 1, 3, 2, 1},
+                              .bar = 3.f,
+                              .step = 0.5f,
+                              .noteSeconds = 1.4f,
+                              .bassAmp = 0.06f,
+                              .noteAmp = 0.035f};
+  return synth::LoopClip("MenuBGM", loop, kBell);
 }
 
 std::shared_ptr<engine::AudioClip> LockedThud() {
-  std::vector<float> buf(static_cast<size_t>(0.22f * kRate), 0.f);
-  AddNote(buf, 0.f, 0.09f, 180.f, 0.22f);
-  AddNote(buf, 0.1f, 0.1f, 135.f, 0.22f);
-  return engine::AudioClip::Create("MenuLocked", std::move(buf), 1, kRate);
+  std::vector<float> buf(static_cast<size_t>(0.22f * synth::kRate), 0.f);
+  synth::AddNote(buf, kBell, 0.f, 0.09f, 180.f, 0.22f);
+  synth::AddNote(buf, kBell, 0.1f, 0.1f, 135.f, 0.22f);
+  return synth::MonoClip("MenuLocked", std::move(buf));
 }
 
 // --- UI pieces ---------------------------------------------------------------
-
-// A template element: a RectTransform placed like ui_build::Element.
-GameObject* TemplateElement(engine::Engine& e, const std::string& name, GameObject* parent, const Place& place) {
-  GameObject* go = e.CreateTemplate(name, parent ? &parent->transform() : nullptr);
-  auto* rt = go->AddComponent<engine::ui::RectTransform>();
-  rt->SetAnchors(place.anchorMin, place.anchorMax);
-  rt->SetPivot(place.pivot);
-  rt->SetAnchoredPosition(place.position);
-  rt->SetSizeDelta(place.size);
-  return go;
-}
 
 engine::ui::Image* Sliced(engine::ui::Image* image, float border) {
   image->SetType(engine::ui::Image::Type::Sliced);
@@ -614,14 +526,7 @@ GameObject* DebugPanel(engine::Engine& e, GameObject* canvas, MenuScene* menu) {
 
 // --- assets ------------------------------------------------------------------
 
-MenuAssets& MenuAssets::Of(engine::Engine& engine) {
-  MenuAssets& a = engine.Get<MenuAssets>();
-  if (!a.m_built) a.Build(engine);
-  return a;
-}
-
 void MenuAssets::Build(engine::Engine& e) {
-  m_built = true;
   m_clips.bgm = MenuMusic();
   m_clips.next = engine::AudioClip::Sweep("MenuNext", 660.f, 990.f, 0.11f, 0.18f, {0.003f, 0.06f});
   m_clips.prev = engine::AudioClip::Sweep("MenuPrev", 880.f, 560.f, 0.11f, 0.18f, {0.003f, 0.06f});
@@ -629,25 +534,25 @@ void MenuAssets::Build(engine::Engine& e) {
   m_clips.locked = LockedThud();
 
   auto& lib = e.Get<engine::TextureLibrary>();
-  m_sprites.roundRect = Paint(lib, "MenuRoundRect", 64, 64, [](float x, float y) { return InRoundRect(x, y, 1.f, 0.5f); });
-  m_sprites.frame = Paint(lib, "MenuFrame", 96, 96, [](float x, float y) {
+  m_sprites.roundRect = paint::Coverage(lib, "MenuRoundRect", 64, 64, [](float x, float y) { return InRoundRect(x, y, 1.f, 0.5f); });
+  m_sprites.frame = paint::Coverage(lib, "MenuFrame", 96, 96, [](float x, float y) {
     return InRoundRect(x, y, 1.f, 0.5f) && !InRoundRect(x, y, 0.86f, 0.36f);
   });
-  m_sprites.pill = Paint(lib, "MenuPill", 128, 64, [](float x, float y) {
+  m_sprites.pill = paint::Coverage(lib, "MenuPill", 128, 64, [](float x, float y) {
     const float dx = std::max(std::abs(x) - 0.5f, 0.f) * 2.f;
     return dx * dx + y * y <= 1.f;
   });
-  m_sprites.lock = Paint(lib, "MenuLock", 64, 64, [](float x, float y) {
+  m_sprites.lock = paint::Coverage(lib, "MenuLock", 64, 64, [](float x, float y) {
     const bool body = std::abs(x) <= 0.62f && y >= -0.9f && y <= 0.1f;
     const float r = std::hypot(x, y - 0.1f);
     const bool shackle = y >= 0.1f && r >= 0.3f && r <= 0.48f;
     const bool keyhole = std::hypot(x, y + 0.3f) <= 0.13f || (std::abs(x) <= 0.05f && y <= -0.3f && y >= -0.62f);
     return (body && !keyhole) || shackle;
   });
-  m_sprites.check = Paint(lib, "MenuCheck", 64, 64, [](float x, float y) {
+  m_sprites.check = paint::Coverage(lib, "MenuCheck", 64, 64, [](float x, float y) {
     static const std::vector<Vector2> tick{{-0.8f, 0.05f}, {-0.5f, 0.35f}, {-0.18f, 0.02f},
                                            {0.52f, 0.75f}, {0.82f, 0.45f}, {-0.18f, -0.6f}};
-    return InPolygon(tick, x, y);
+    return paint::InPolygon(tick, x, y);
   });
   m_sprites.levelNumbers.clear();
   for (int n = 1; n <= MenuScene::kLevelCount(); ++n)

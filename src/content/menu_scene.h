@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "content/built_once.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
@@ -55,18 +56,15 @@ struct MenuSprites {
   std::vector<engine::TextureHandle> levelNumbers;  // "1" .. "10", by level index
 };
 
-class MenuAssets : public engine::Subsystem {
+class MenuAssets : public BuiltOnce<MenuAssets> {
  public:
-  // The assets of `engine`, built on the first call.
-  static MenuAssets& Of(engine::Engine& engine);
-
   const MenuClips& clips() const { return m_clips; }
   const MenuSprites& sprites() const { return m_sprites; }
 
  private:
+  friend class BuiltOnce<MenuAssets>;
   void Build(engine::Engine& engine);
 
-  bool m_built = false;
   MenuClips m_clips;
   MenuSprites m_sprites;
 };

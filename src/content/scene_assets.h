@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "content/built_once.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
@@ -41,19 +42,16 @@ struct ConfettiAssets {
   engine::GameObject* particleTemplate = nullptr;
 };
 
-class SceneAssets : public engine::Subsystem {
+class SceneAssets : public BuiltOnce<SceneAssets> {
  public:
-  // The assets of `engine`, built on the first call.
-  static SceneAssets& Of(engine::Engine& engine);
-
   const SceneClips& clips() const { return m_clips; }
   const ControlSprites& sprites() const { return m_sprites; }
   const ConfettiAssets& confetti() const { return m_confetti; }
 
  private:
+  friend class BuiltOnce<SceneAssets>;
   void Build(engine::Engine& engine);
 
-  bool m_built = false;
   SceneClips m_clips;
   ControlSprites m_sprites;
   ConfettiAssets m_confetti;

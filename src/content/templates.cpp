@@ -298,12 +298,6 @@ engine::Color LaserColor(const Veltrane::EnergyBoxColorTable& table, LaserTypes:
   return table.GetMaxEmissiveColor(type);
 }
 
-GameAssets& GameAssets::Of(engine::Engine& engine) {
-  GameAssets& a = engine.Get<GameAssets>();
-  if (!a.m_built) a.Build(engine);
-  return a;
-}
-
 const std::shared_ptr<Veltrane::StageTable>& GameAssets::stageTable() {
   if (!m_stageTable) m_stageTable = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
   return m_stageTable;
@@ -320,7 +314,6 @@ engine::GameObject* GameAssets::ObjectTemplate(Veltrane::OBJECT_KIND kind) const
 }
 
 void GameAssets::Build(engine::Engine& e) {
-  m_built = true;
   m_colorTable = Veltrane::EnergyBoxColorTableLoader::LoadResource(Veltrane::AssetsDirectory());
   if (!m_colorTable) m_colorTable = std::make_shared<Veltrane::EnergyBoxColorTable>();
 

@@ -25,6 +25,7 @@
 
 #include <memory>
 
+#include "content/built_once.h"
 #include "content/shaders.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
@@ -45,14 +46,11 @@ struct GameClips {
   std::shared_ptr<engine::AudioClip> laserHit;
 };
 
-class GameAssets : public engine::Subsystem {
+class GameAssets : public BuiltOnce<GameAssets> {
  public:
   // Segments per beam: the longest reflection chain a stage may use, with
   // room to spare (a beam of N segments turns at N - 1 mirrors).
   static constexpr int kLaserCount = 24;
-
-  // The assets of `engine`, built on the first call.
-  static GameAssets& Of(engine::Engine& engine);
 
   MaterialLibrary& materials() { return m_materials; }
   // The glow colours from Resources/EnergyBoxColorTable.asset; the built-in
@@ -68,9 +66,9 @@ class GameAssets : public engine::Subsystem {
   engine::GameObject* ObjectTemplate(Veltrane::OBJECT_KIND kind) const;
 
  private:
+  friend class BuiltOnce<GameAssets>;
   void Build(engine::Engine& engine);
 
-  bool m_built = false;
   MaterialLibrary m_materials;
   std::shared_ptr<Veltrane::EnergyBoxColorTable> m_colorTable;
   std::shared_ptr<Veltrane::ObjectTable> m_objectTable;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/paint.h"
 #include "content/scene_assets.h"
 #include "content/ui_build.h"
 #include "engine/render/texture_library.h"
@@ -29,6 +30,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using ui_build::Place;
+using ui_build::TemplateElement;
 using Veltrane::OBJECT_KIND;
 
 constexpr Color kDim{0.01f, 0.02f, 0.05f, 0.72f};
@@ -84,36 +86,10 @@ std::vector<TutorialLayout> Tutorials() {
 
 // A white ring on transparent, for the tap marker.
 engine::TextureHandle PaintRing(engine::TextureLibrary& lib) {
-  constexpr int kSize = 128;
-  constexpr int kSub = 4;
-  std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4));
-  for (int row = 0; row < kSize; ++row) {
-    for (int col = 0; col < kSize; ++col) {
-      int hits = 0;
-      for (int j = 0; j < kSub; ++j)
-        for (int i = 0; i < kSub; ++i) {
-          const float x = (static_cast<float>(col) + (static_cast<float>(i) + 0.5f) / kSub) / kSize * 2.f - 1.f;
-          const float y = (static_cast<float>(row) + (static_cast<float>(j) + 0.5f) / kSub) / kSize * 2.f - 1.f;
-          const float r = std::sqrt(x * x + y * y);
-          hits += r >= 0.74f && r <= 0.96f ? 1 : 0;
-        }
-      uint8_t* p = &px[static_cast<size_t>((row * kSize + col) * 4)];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(255 * hits / (kSub * kSub));
-    }
-  }
-  return lib.Add("TutorialTapRing", kSize, kSize, std::move(px));
-}
-
-// Under a template parent, as ui_build::Element places live ones.
-GameObject* TemplateElement(engine::Engine& e, const std::string& name, GameObject* parent, const Place& place) {
-  GameObject* go = e.CreateTemplate(name, parent ? &parent->transform() : nullptr);
-  auto* rt = go->AddComponent<engine::ui::RectTransform>();
-  rt->SetAnchors(place.anchorMin, place.anchorMax);
-  rt->SetPivot(place.pivot);
-  rt->SetAnchoredPosition(place.position);
-  rt->SetSizeDelta(place.size);
-  return go;
+  return paint::Coverage(lib, "TutorialTapRing", 128, 128, [](float x, float y) {
+    const float r = std::sqrt(x * x + y * y);
+    return r >= 0.74f && r <= 0.96f;
+  });
 }
 
 engine::ui::Image* Shape(GameObject* go, const Color& color, engine::TextureHandle sprite = {}) {
@@ -230,14 +206,7 @@ Veltrane::Message::E_LANGUAGE_CODE TutorialLanguage() {
   return TutorialLanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
-TutorialAssets& TutorialAssets::Of(engine::Engine& engine) {
-  TutorialAssets& a = engine.Get<TutorialAssets>();
-  if (!a.m_built) a.Build(engine);
-  return a;
-}
-
 void TutorialAssets::Build(engine::Engine& e) {
-  m_built = true;
   const ControlSprites& sprites = SceneAssets::Of(e).sprites();
   m_tapMarker = TapMarkerTemplate(e, PaintRing(e.Get<engine::TextureLibrary>()), sprites.disc);
 

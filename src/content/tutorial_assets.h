@@ -17,6 +17,7 @@
 #include <memory>
 #include <string_view>
 
+#include "content/built_once.h"
 #include "engine/core/engine.h"
 #include "game/tutorial/message_table.h"
 #include "game/tutorial/tutorial_table.h"
@@ -26,18 +27,15 @@ namespace content {
 inline constexpr std::string_view kTapCarrierMessages = "Tutorial/TapCarrierMessages";
 inline constexpr std::string_view kTurnCameraMessages = "Tutorial/TurnCameraMessages";
 
-class TutorialAssets : public engine::Subsystem {
+class TutorialAssets : public BuiltOnce<TutorialAssets> {
  public:
-  // The assets of `engine`, built on the first call.
-  static TutorialAssets& Of(engine::Engine& engine);
-
   const std::shared_ptr<Veltrane::TutorialTable>& table() const { return m_table; }
   engine::GameObject* tapMarkerTemplate() const { return m_tapMarker; }
 
  private:
+  friend class BuiltOnce<TutorialAssets>;
   void Build(engine::Engine& engine);
 
-  bool m_built = false;
   std::shared_ptr<Veltrane::TutorialTable> m_table;
   engine::GameObject* m_tapMarker = nullptr;
 };

@@ -14,16 +14,27 @@ namespace content::ui_build {
 namespace {
 // Above the HUD and the result panel.
 constexpr int kFadeSortOrder = 100;
+
+void Put(engine::ui::RectTransform* rt, const Place& place) {
+  rt->SetAnchors(place.anchorMin, place.anchorMax);
+  rt->SetPivot(place.pivot);
+  rt->SetAnchoredPosition(place.position);
+  rt->SetSizeDelta(place.size);
+}
 }  // namespace
 
 engine::GameObject* Element(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                             const Place& place) {
   engine::ui::RectTransform* rt = engine::ui::CreateUiObject(e, name, &parent->transform());
-  rt->SetAnchors(place.anchorMin, place.anchorMax);
-  rt->SetPivot(place.pivot);
-  rt->SetAnchoredPosition(place.position);
-  rt->SetSizeDelta(place.size);
+  Put(rt, place);
   return rt->gameObject();
+}
+
+engine::GameObject* TemplateElement(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                                    const Place& place) {
+  engine::GameObject* go = e.CreateTemplate(name, parent ? &parent->transform() : nullptr);
+  Put(go->AddComponent<engine::ui::RectTransform>(), place);
+  return go;
 }
 
 engine::ui::Text* Label(engine::GameObject* go, const std::string& text, int fontSize, engine::ui::TextAnchor anchor,

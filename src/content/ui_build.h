@@ -41,6 +41,10 @@ struct Place {
 };
 
 engine::GameObject* Element(engine::Engine& e, const std::string& name, engine::GameObject* parent, const Place& place);
+// The same under a template (or as a template's root when `parent` is null):
+// kept out of the world until instantiated.
+engine::GameObject* TemplateElement(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                                    const Place& place);
 engine::ui::Text* Label(engine::GameObject* go, const std::string& text, int fontSize, engine::ui::TextAnchor anchor,
                         const engine::Color& color = engine::Color::White());
 engine::ui::Image* Plate(engine::GameObject* go, const engine::Color& color,

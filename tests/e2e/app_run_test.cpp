@@ -1,50 +1,28 @@
 // The game binary from the outside: options, scripted runs, screenshots,
 // the benchmark report and the no-display message.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stb_image.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "game_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Result;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class AppRun : public ::testing::Test {
+class AppRun : public e2e::GameBinaryTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "glintmaze-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  AppRun() : GameBinaryTest("glintmaze-e2e-") {}
 
   fs::path Write(const char* name, const std::string& text) {
     const fs::path p = dir / name;
@@ -53,49 +31,15 @@ class AppRun : public ::testing::Test {
   }
 
   // Runs `argv` with the environment changed by `env` (an empty value
-  // removes the variable); the game keeps its saves in the test's folder,
-  // plays into SDL's silent audio driver and rasterises on two threads,
-  // as on a small CI machine. In a sanitizer build the leak checker
-  // leaves system libraries' own allocations alone.
+  // removes the variable); the game keeps its saves in the test's folder
+  // and rasterises on two threads, as on a small CI machine.
   Result Run(std::vector<std::string> argv, std::map<std::string, std::string> env = {}, bool withDataDir = true) {
-    env.emplace("SDL_AUDIODRIVER", "dummy");
     env.emplace("LP_NUM_THREADS", "2");
-    env.emplace("LSAN_OPTIONS", "suppressions=" E2E_LSAN_SUPPRESSIONS);
-    env.emplace("XDG_STATE_HOME", (dir / "state").string());  // the log file, out of the real home
     if (withDataDir && argv.size() > 0 && argv[0] == GLINTMAZE_BINARY) {
       argv.push_back("--data-dir");
       argv.push_back((dir / "data").string());
     }
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-      const std::string s = *e;
-      const std::string key = s.substr(0, s.find('='));
-      if (!env.count(key)) envStrings.push_back(s);
-    }
-    for (const auto& [k, v] : env)
-      if (!v.empty()) envStrings.push_back(k + "=" + v);
-    std::vector<char*> args, envp;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result r;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
-    return r;
+    return RunGame(std::move(argv), std::move(env));
   }
 
   struct Image {
@@ -123,7 +67,6 @@ class AppRun : public ::testing::Test {
   // No display for the game to find.
   const std::map<std::string, std::string> kNoDisplay{
       {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
-  fs::path dir;
 };
 
 TEST_F(AppRun, WithoutADisplayItSaysSoInOneLine) {

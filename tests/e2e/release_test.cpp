@@ -1,92 +1,35 @@
 // The game binary as a release: version and option errors, and the log file
 // it keeps under the player's state directory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "game_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ReadAll;
+using e2e::Result;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class Release : public ::testing::Test {
+class Release : public e2e::GameBinaryTest {
  protected:
-  struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-  };
-
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "glintmaze-release-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  Release() : GameBinaryTest("glintmaze-release-") {}
 
   // The game with its saves and its log in the test's folder; `env` entries
   // replace the environment's, an empty value removes the variable.
   Result Run(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
-    env.emplace("XDG_STATE_HOME", (dir / "state").string());
     env.emplace("GLINTMAZE_DATA_DIR", (dir / "data").string());
-    env.emplace("SDL_AUDIODRIVER", "dummy");
-    env.emplace("LSAN_OPTIONS", "suppressions=" E2E_LSAN_SUPPRESSIONS);
     args.insert(args.begin(), GLINTMAZE_BINARY);
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-      const std::string s = *e;
-      if (!env.count(s.substr(0, s.find('=')))) envStrings.push_back(s);
-    }
-    for (const auto& [k, v] : env)
-      if (!v.empty()) envStrings.push_back(k + "=" + v);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result r;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
-    return r;
+    return RunGame(std::move(args), std::move(env));
   }
 
   fs::path LogPath() const { return dir / "state" / "glintmaze" / "glintmaze.log"; }
-
-  fs::path dir;
 };
 
 TEST_F(Release, VersionIsOneLineOnStdout) {

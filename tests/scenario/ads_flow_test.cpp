@@ -33,21 +33,11 @@ class AdsFlowTest : public GameSceneTest {
   AdsFlowTest() : m_saved(Launch()) {}
   ~AdsFlowTest() override { Launch() = m_saved; }
 
-  // One tap slides the block out of the beam and clears the stage. It
-  // stands in for the fifth stage, which has no tutorial over it.
-  std::shared_ptr<StageData> OneTapStage() {
-    auto stage = StageBuilder()
-                     .Camera(PlayerCameraTypes::MIDDLE, {20.f, 30.f, 0.f})
-                     .Launcher({-4.f, 0.f, 0.f}, 90.f)
-                     .Move({0.f, 0.f, 0.f}, {0.f, 0.f, 2.f}, BLOCK)
-                     .Focus({4.f, 0.f, 0.f})
-                     .Build();
-    stage->saveKey = Table()->level[0].stageData[kStage]->saveKey;
-    return stage;
-  }
+  // The one-tap stage stands in for the fifth stage, which has no
+  // tutorial over it.
   void StartOnOneTapStage() {
     UserDataManager::Instance()->Initialize(*Table());
-    Open(OneTapStage(), 0, static_cast<int>(kStage));
+    Open(OneTapStageSavedAs(Table()->level[0].stageData[kStage]->saveKey), 0, static_cast<int>(kStage));
     ASSERT_EQ(Scene()->currentSequence(), GameScene::PLAY);
   }
   void ClearToResult() {

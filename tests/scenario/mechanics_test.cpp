@@ -189,7 +189,7 @@ TEST_F(GameSceneTest, ABeamGrowsAtOneHundredUnitsASecondAndReportsItsHitWhenFull
     if (seg->Length() > 0.f) {
       lengths.push_back(seg->Length());
       EXPECT_EQ(spark->activeSelf(), seg->Length() >= 4.f - 1e-4f) << "the spark shows once the segment is full";
-      if (lengths.size() < 3) EXPECT_FALSE(target->IsHitLaserCount());
+      if (lengths.size() < 3) { EXPECT_FALSE(target->IsHitLaserCount()); }
     }
   }
   ASSERT_EQ(lengths.size(), 3u);

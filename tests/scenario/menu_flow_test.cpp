@@ -8,21 +8,12 @@
 #include "engine/ui/slider.h"
 #include "game/menu/icon_new.h"
 #include "menu_fixture.h"
+#include "support/frames.h"
 
 namespace menu_test {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
-
-int FramesToReach(float seconds) {
-  float t = 0.f;
-  int frames = 0;
-  while (t < seconds) {
-    t += kDt;
-    ++frames;
-  }
-  return frames;
-}
+using testing_support::FramesToReach;
 
 TEST_F(MenuTest, AFreshStartOpensExactlyTheFirstStageSavesItAndShowsTheLevelsSo) {
   ASSERT_EQ(Table()->level.size(), 10u);

@@ -1,8 +1,8 @@
 // Shared by the whole-stage tests: the real game scene on a headless world
 // with a throw-away save directory, stages handed over the way the menu
 // hands them (a scene-loaded callback calling SetStageInfo), taps at the
-// screen position of an object, and a small builder for stages made in the
-// test.
+// screen position of an object, a small builder for stages made in the
+// test, and a stage that one tap clears.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ class GameSceneTest : public save_test::SaveTest {
   // it was, and checks that no carrier drove at that moment.
   bool StepUntilClear(int maxFrames) {
     const bool cleared = w.backend.StepUntil([&] { return Game()->IsCompleted(); }, maxFrames);
-    if (cleared) EXPECT_FALSE(Stage()->IsDrivingGimmick()) << "cleared while a carrier drove";
+    if (cleared) { EXPECT_FALSE(Stage()->IsDrivingGimmick()) << "cleared while a carrier drove"; }
     return cleared;
   }
 
@@ -236,5 +236,18 @@ class StageBuilder {
   }
   std::shared_ptr<StageData> m_stage;
 };
+
+// One tap slides the block out of the beam and clears the stage. It saves
+// under `saveKey`, so its records are those of the stage with that key.
+inline std::shared_ptr<StageData> OneTapStageSavedAs(const std::string& saveKey) {
+  auto stage = StageBuilder()
+                   .Camera(PlayerCameraTypes::MIDDLE, {20.f, 30.f, 0.f})
+                   .Launcher({-4.f, 0.f, 0.f}, 90.f)
+                   .Move({0.f, 0.f, 0.f}, {0.f, 0.f, 2.f}, BLOCK)
+                   .Focus({4.f, 0.f, 0.f})
+                   .Build();
+  stage->saveKey = saveKey;
+  return stage;
+}
 
 }  // namespace scenario

@@ -16,37 +16,18 @@
 #include "game/menu/stage_list.h"
 #include "game/scene/game_result.h"
 #include "scenario_fixture.h"
+#include "support/frames.h"
 
 namespace scenario {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
-
-// Frames until a timer summed in single precision reaches `seconds`.
-int FramesToReach(float seconds) {
-  float t = 0.f;
-  int frames = 0;
-  while (t < seconds) {
-    t += kDt;
-    ++frames;
-  }
-  return frames;
-}
+using testing_support::FramesToReach;
 
 class SceneFlowTest : public GameSceneTest {
  protected:
-  // One tap slides the block out of the beam and clears the stage. It
-  // saves under the first stage's key, so its records are the first stage's.
-  std::shared_ptr<StageData> OneTapStage() {
-    auto stage = StageBuilder()
-                     .Camera(PlayerCameraTypes::MIDDLE, {20.f, 30.f, 0.f})
-                     .Launcher({-4.f, 0.f, 0.f}, 90.f)
-                     .Move({0.f, 0.f, 0.f}, {0.f, 0.f, 2.f}, BLOCK)
-                     .Focus({4.f, 0.f, 0.f})
-                     .Build();
-    stage->saveKey = Table()->level[0].stageData[0]->saveKey;
-    return stage;
-  }
+  // The one-tap stage under the first stage's key: its records are the
+  // first stage's.
+  std::shared_ptr<StageData> OneTapStage() { return OneTapStageSavedAs(Table()->level[0].stageData[0]->saveKey); }
 
   // Plays the open one-tap stage to its clear with a real tap; answers with
   // the game scene in its completion.
@@ -203,7 +184,7 @@ TEST_F(SceneFlowTest, OnAFreshSaveTheMenuOpensOnlyTheFirstStageAndChoosingItStar
   EXPECT_EQ(w.engine.sceneManager().activeSceneName(), content::kMenuScene) << "the game opens in the menu";
   w.Step();
   EXPECT_FALSE(Record(Table()->level[0].stageData[0])->isLock) << "the first stage opens";
-  if (Table()->level[0].stageData.size() > 1) EXPECT_TRUE(Record(Table()->level[0].stageData[1])->isLock);
+  if (Table()->level[0].stageData.size() > 1) { EXPECT_TRUE(Record(Table()->level[0].stageData[1])->isLock); }
   StepUntilMenuFadedIn();
   TapUi("PlayButton");
   TapUi(*w.engine.FindObjectOfType<LevelList>()->items().at(0));

@@ -24,6 +24,34 @@ static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "mesh vertices are upload
 
 void Warn(const std::string& what) { Log::Write(LogLevel::Warning, "Warning - GlRenderer::" + what + "..."); }
 
+// Makes a vertex array with its vertex buffer (and index buffer, when
+// asked for) and leaves all of them bound, for the attributes to follow.
+void MakeVertexArray(unsigned& vao, unsigned& vbo, unsigned* ebo = nullptr) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  if (ebo) glGenBuffers(1, ebo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (ebo) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ebo);
+}
+
+// Vertex attribute `index` of the bound vertex array: `components` floats
+// at `offset` bytes into each `stride`-byte vertex of the bound buffer.
+void FloatAttribute(GLuint index, GLint components, size_t stride, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                        reinterpret_cast<void*>(offset));
+}
+
+// Puts this frame's `bytes` into the buffer bound to `target`. Its storage
+// grows to the most seen (at least doubling, so growth is rare) and is
+// orphaned each time, which lets the driver keep drawing last frame's copy.
+void StreamUpload(GLenum target, const void* data, size_t bytes, size_t& capacity) {
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 unsigned Compile(GLenum type, const char* source, std::string& error) {
   const GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
@@ -221,45 +249,22 @@ bool GlRenderer::Init() {
   }
   BuildSkyGrid();
 
-  glGenVertexArrays(1, &m_lineVao);
-  glGenBuffers(1, &m_lineVbo);
-  glBindVertexArray(m_lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                        reinterpret_cast<void*>(offsetof(LineVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                        reinterpret_cast<void*>(offsetof(LineVertex, uv)));
+  MakeVertexArray(m_lineVao, m_lineVbo);
+  FloatAttribute(0, 3, sizeof(LineVertex), offsetof(LineVertex, position));
+  FloatAttribute(1, 2, sizeof(LineVertex), offsetof(LineVertex, uv));
 
   glGenBuffers(1, &m_instanceVbo);
 
   // Sprites are expanded to four corners each on the CPU: a software
   // rasteriser runs instanced draws one instance at a time.
-  glGenVertexArrays(1, &m_spriteVao);
-  glGenBuffers(1, &m_spriteVbo);
-  glGenBuffers(1, &m_spriteEbo);
-  glBindVertexArray(m_spriteVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_spriteEbo);
-  for (GLuint a = 0; a < 3; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteCorner), reinterpret_cast<void*>(a * sizeof(Vector4)));
-  }
+  MakeVertexArray(m_spriteVao, m_spriteVbo, &m_spriteEbo);
+  for (GLuint a = 0; a < 3; ++a) FloatAttribute(a, 4, sizeof(SpriteCorner), a * sizeof(Vector4));
 
-  glGenVertexArrays(1, &m_uiVao);
-  glGenBuffers(1, &m_uiVbo);
-  glGenBuffers(1, &m_uiEbo);
-  glBindVertexArray(m_uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiEbo);
+  MakeVertexArray(m_uiVao, m_uiVbo, &m_uiEbo);
   static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UI vertices are uploaded as they are");
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  FloatAttribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
+  FloatAttribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+  FloatAttribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
 
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -317,17 +322,11 @@ void GlRenderer::BuildSkyGrid() {
                  d = static_cast<uint16_t>(c + 1);
       indices.insert(indices.end(), {a, b, d, a, d, c});
     }
-  glGenVertexArrays(1, &m_skyVao);
-  glGenBuffers(1, &m_skyVbo);
-  glGenBuffers(1, &m_skyEbo);
-  glBindVertexArray(m_skyVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+  MakeVertexArray(m_skyVao, m_skyVbo, &m_skyEbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ndc.size() * sizeof(float)), ndc.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_skyEbo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  FloatAttribute(0, 2, 2 * sizeof(float), 0);
   glBindVertexArray(0);
   m_skyIndexCount = static_cast<int>(indices.size());
 }
@@ -379,15 +378,9 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshLibrary& meshes, int id
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+  FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+  FloatAttribute(2, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
   // The per-body attributes come from the instance buffer, pointed at
   // each run when it is drawn.
   for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
@@ -518,10 +511,7 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
   for (uint32_t i : m_transparent) add(i);
 
   glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-  const size_t bytes = m_instances.size() * sizeof(MeshInstance);
-  if (bytes > m_instanceVboBytes) m_instanceVboBytes = std::max(bytes, m_instanceVboBytes * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceVboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_instances.data());
+  StreamUpload(GL_ARRAY_BUFFER, m_instances.data(), m_instances.size() * sizeof(MeshInstance), m_instanceVboBytes);
 
   const RenderLighting& light = list.lighting();
   const Vector3& camPos = list.camera().position;
@@ -656,11 +646,7 @@ void GlRenderer::DrawLines(const RenderList& list) {
 
   glBindVertexArray(m_lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
-  const size_t bytes = m_lineVertices.size() * sizeof(LineVertex);
-  if (bytes > m_lineVboBytes) m_lineVboBytes = std::max(bytes, m_lineVboBytes * 2);
-  // Orphaning the storage lets the driver keep drawing last frame's copy.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lineVboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_lineVertices.data());
+  StreamUpload(GL_ARRAY_BUFFER, m_lineVertices.data(), m_lineVertices.size() * sizeof(LineVertex), m_lineVboBytes);
 
   glUseProgram(m_line.id);
   glUniformMatrix4fv(m_line.loc[kLineViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
@@ -746,10 +732,8 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
 
   glBindVertexArray(m_spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
-  const size_t bytes = m_spriteCorners.size() * sizeof(SpriteCorner);
-  if (bytes > m_spriteVboBytes) m_spriteVboBytes = std::max(bytes, m_spriteVboBytes * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteVboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_spriteCorners.data());
+  StreamUpload(GL_ARRAY_BUFFER, m_spriteCorners.data(), m_spriteCorners.size() * sizeof(SpriteCorner),
+               m_spriteVboBytes);
   if (m_sprites.size() > m_spriteQuadCapacity) {
     // The quads' indices never change; they only grow with the most sprites seen.
     m_spriteQuadCapacity = std::max(m_sprites.size(), m_spriteQuadCapacity * 2);
@@ -797,14 +781,8 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   const auto& indices = ui.indices();
   glBindVertexArray(m_uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
-  const size_t vbytes = vertices.size() * sizeof(UiVertex);
-  if (vbytes > m_uiVboBytes) m_uiVboBytes = std::max(vbytes, m_uiVboBytes * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiVboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
-  const size_t ibytes = indices.size() * sizeof(uint32_t);
-  if (ibytes > m_uiEboBytes) m_uiEboBytes = std::max(ibytes, m_uiEboBytes * 2);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiEboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+  StreamUpload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(UiVertex), m_uiVboBytes);
+  StreamUpload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t), m_uiEboBytes);
 
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);

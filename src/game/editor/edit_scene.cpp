@@ -22,6 +22,7 @@
 #include "game/play/game_manager.h"
 #include "game/play/object_base.h"
 #include "game/play/object_creator.h"
+#include "game/play/placement_builder.h"
 #include "game/stage/stage_io.h"
 #include "game/util/debug_log.h"
 
@@ -36,37 +37,6 @@ using POSITION_DIR = PlacementRotateTableContainer::POSITION_DIR;
 
 constexpr const char* kObjectRootName = "ObjectRoot";
 constexpr int kSaveKeyLength = 15;
-
-bool IsBehaviourOfKind(ObjectBase* obj, OBJECT_KIND kind) {
-  switch (kind) {
-    case BLOCK: return dynamic_cast<Block*>(obj) != nullptr;
-    case THROUGH_BLOCK: return dynamic_cast<ThroughBlock*>(obj) != nullptr;
-    case REFLECTOR: return dynamic_cast<Reflector*>(obj) != nullptr;
-    case FOCUS: return dynamic_cast<Focus*>(obj) != nullptr;
-    case LASER_LAUNCHER: return dynamic_cast<LaserLauncher*>(obj) != nullptr;
-    case MOVE_CONTAINER: return dynamic_cast<MoveContainer*>(obj) != nullptr;
-    case ROTATE_CONTAINER: return dynamic_cast<RotateContainer*>(obj) != nullptr;
-    case ROTATE_TABLE_CONTAINER: return dynamic_cast<RotateTableContainer*>(obj) != nullptr;
-    default: return false;
-  }
-}
-
-// The turntable's record packs child n's rotation, kind and side into fixed
-// slots: children 1-4 keep kind and side in two runs, 5 and 6 side by side.
-void PackTableChild(ObjectParam& p, int n, const TableChild& c) {
-  const engine::Vector3 rot = c.childParam ? c.childParam->vector1 : engine::Vector3(0.f);
-  const int32_t kind = static_cast<int32_t>(c.childObjectKind);
-  const int32_t side = static_cast<int32_t>(c.positionDir);
-  switch (n) {
-    case 0: p.vector1 = rot; p.int1 = kind; p.int5 = side; break;
-    case 1: p.vector2 = rot; p.int2 = kind; p.int6 = side; break;
-    case 2: p.vector3 = rot; p.int3 = kind; p.int7 = side; break;
-    case 3: p.vector4 = rot; p.int4 = kind; p.int8 = side; break;
-    case 4: p.vector5 = rot; p.int9 = kind; p.int10 = side; break;
-    case 5: p.vector6 = rot; p.int11 = kind; p.int12 = side; break;
-    default: break;
-  }
-}
 
 // Read-back numbers carry float noise (134.99998 for 135); a designer's
 // grid and angles are far coarser than this step.
@@ -273,90 +243,27 @@ engine::GameObject* EditScene::CreateObject(engine::GameObject* tpl, engine::Tra
 void EditScene::LoadStage(int index) {
   m_activeStageData = m_stageDataList ? m_stageDataList->GetStageDataByIndex(index) : nullptr;
   if (!m_activeStageData) return;
-  const StageData& data = *m_activeStageData;
-
-  // The stage manager's fixed order of kinds.
-  auto build = [this](const auto& list, OBJECT_KIND kind) {
-    for (const auto& record : list)
-      if (record) CreatePlacement(kind, record);
-  };
-  build(data.blocks, BLOCK);
-  build(data.throughBlocks, THROUGH_BLOCK);
-  build(data.reflectors, REFLECTOR);
-  build(data.focuses, FOCUS);
-  build(data.laserLaunchers, LASER_LAUNCHER);
-  build(data.moveContainers, MOVE_CONTAINER);
-  build(data.rotateContainers, ROTATE_CONTAINER);
-  build(data.rotateTableContainers, ROTATE_TABLE_CONTAINER);
+  ForEachPlacement(*m_activeStageData,
+                   [this](OBJECT_KIND kind, const auto& record) { CreatePlacement(kind, record); });
 
   DebugLog::Log("StageIndex = " + std::to_string(index));
 }
 
 ObjectBase* EditScene::CreatePlacement(OBJECT_KIND kind, const std::shared_ptr<PlacementData>& record) {
-  GameManager* gm = m_gameMgr.Get();
-  engine::GameObject* tpl = gm ? gm->GetObjectTemplate(kind) : nullptr;
-  if (!tpl || !record) return nullptr;
-  engine::GameObject* go =
-      CreateObject(tpl, m_objectRootTransform.Get(), record->position, record->rotation, engine::Vector3(1.f));
-  if (!go) return nullptr;
-  ObjectBase* obj = go->GetComponent<ObjectBase>();
-  if (!IsBehaviourOfKind(obj, kind)) return nullptr;
+  if (!record) return nullptr;
+  PlacementBuildOptions options;
+  options.setUpEmptyTable = false;
+  ObjectBase* obj = BuildPlacedObject(m_gameMgr.Get(), m_objectRootTransform.Get(), kind, *record, options);
+  if (!obj) return nullptr;
 
   LoadedPose pose;
-  pose.object = go;
+  pose.object = obj->gameObject();
   pose.position = record->position;
   pose.rotation = record->rotation;
-
-  switch (kind) {
-    case LASER_LAUNCHER: {
-      const auto& rec = static_cast<const PlacementLaserLauncher&>(*record);
-      auto param = std::make_shared<ObjectParam>();
-      param->int1 = static_cast<int32_t>(rec.laserType);
-      obj->Setup(gm, param);
-      break;
-    }
-    case MOVE_CONTAINER: {
-      const auto& rec = static_cast<const PlacementMoveContainer&>(*record);
-      auto* mc = static_cast<MoveContainer*>(obj);
-      mc->SetChildObjectParam(rec.childParam);
-      auto param = std::make_shared<ObjectParam>();
-      param->vector1 = rec.startPoint;
-      param->vector2 = rec.endPoint;
-      if (rec.childParam) param->vector3 = rec.childParam->vector1;
-      param->int1 = static_cast<int32_t>(rec.childObjectKind);
-      mc->Setup(gm, param);
-      pose.startPoint = rec.startPoint;
-      pose.endPoint = rec.endPoint;
-      break;
-    }
-    case ROTATE_CONTAINER: {
-      const auto& rec = static_cast<const PlacementRotateContainer&>(*record);
-      auto* rc = static_cast<RotateContainer*>(obj);
-      rc->SetChildObjectParam(rec.childParam);
-      auto param = std::make_shared<ObjectParam>();
-      if (rec.childParam) param->vector1 = rec.childParam->vector1;
-      param->int1 = static_cast<int32_t>(rec.childObjectKind);
-      rc->Setup(gm, param);
-      break;
-    }
-    case ROTATE_TABLE_CONTAINER: {
-      const auto& rec = static_cast<const PlacementRotateTableContainer&>(*record);
-      // A table with no child entry is left as created, not set up.
-      if (rec.childObjectParams.empty()) break;
-      auto* tc = static_cast<RotateTableContainer*>(obj);
-      auto param = std::make_shared<ObjectParam>();
-      int n = 0;
-      for (const auto& child : rec.childObjectParams) {
-        tc->ChildObjectParams().push_back(child);
-        if (child && n < RotateTableContainer::CONTENT_GIMMICK_COUNT) PackTableChild(*param, n, *child);
-        ++n;
-      }
-      tc->Setup(gm, param);
-      break;
-    }
-    default:
-      obj->Setup(gm, nullptr);
-      break;
+  if (kind == MOVE_CONTAINER) {
+    const auto& rec = static_cast<const PlacementMoveContainer&>(*record);
+    pose.startPoint = rec.startPoint;
+    pose.endPoint = rec.endPoint;
   }
   m_loadedPoses.push_back(pose);
   return obj;

@@ -2,24 +2,18 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "game/util/layout_children.h"
 
 namespace Veltrane {
-
-namespace {
-bool Laid(const engine::Transform* child) {
-  const engine::GameObject* obj = child->gameObject();
-  return obj->activeSelf() && !obj->IsDestroyed();
-}
-}  // namespace
 
 void IconRowLayout::Arrange() {
   const auto& children = transform().children();
   int count = 0;
   for (const engine::Transform* child : children)
-    if (Laid(child)) ++count;
+    if (IsLaidOut(child)) ++count;
   float x = -0.5f * static_cast<float>(count - 1) * m_spacing;
   for (engine::Transform* child : children) {
-    if (!Laid(child)) continue;
+    if (!IsLaidOut(child)) continue;
     const engine::Vector3& p = child->localPosition();
     if (p.x != x || p.y != 0.f) child->SetLocalPosition({x, 0.f, p.z});
     x += m_spacing;

@@ -1,23 +1,11 @@
 #include "game/hud/object_tap_icon.h"
 
-#include "engine/render/camera.h"
-#include "engine/ui/conversions.h"
 #include "engine/ui/rect_transform.h"
+#include "game/hud/screen_marker.h"
 #include "game/play/game_manager.h"
 #include "game/util/debug_log.h"
 
 namespace Veltrane {
-
-namespace {
-// The first move container is pointed at through its child at index 2,
-// which is what moves on screen; any other kind through its first object.
-engine::Transform* FindTarget(GameManager& gameMgr, OBJECT_KIND kind) {
-  if (kind == _NONE) return nullptr;
-  engine::Transform* first = gameMgr.GetObjectTransform(kind);
-  if (kind == MOVE_CONTAINER) return first ? first->GetChild(2) : nullptr;
-  return first;
-}
-}  // namespace
 
 void ObjectTapIcon::SetRectTransform(engine::ui::RectTransform* rect) { m_rectTransform = rect; }
 
@@ -28,7 +16,7 @@ void ObjectTapIcon::Setup(GameManager* gameMgr, OBJECT_KIND targetKind) {
   engine::Transform& t = transform();
   t.SetPosition(engine::Vector3(0.f));
   t.SetRotation(engine::Quaternion(1.f, 0.f, 0.f, 0.f));
-  m_targetTransform = gameMgr ? FindTarget(*gameMgr, targetKind) : nullptr;
+  m_targetTransform = gameMgr ? ScreenMarker::FindTarget(*gameMgr, targetKind) : nullptr;
   m_gameMgrRef = gameMgr;
   m_canvasRectTransform = gameMgr ? gameMgr->CanvasRectTransform() : nullptr;
 }
@@ -55,17 +43,7 @@ void ObjectTapIcon::SetupFocusPosition(const engine::Transform& target) {
     DebugLog::WarningLog("Warning - ObjectTapIcon::SetupFocusPosition() - Rect Transform is null...");
     return;
   }
-  // Without a camera or a canvas there is no place on screen to follow.
-  const engine::Camera* camera = engine::Camera::main();
-  const engine::ui::RectTransform* canvas = m_canvasRectTransform.Get();
-  if (!camera || !canvas) return;
-  const engine::Vector3 screen = camera->WorldToScreenPoint(target.position());
-  // Behind the camera the projection comes out mirrored; the marker waits
-  // where it was until the object is in front again.
-  if (!(screen.z > 0.f)) return;
-  engine::Vector2 local(0.f);
-  if (!engine::ui::ScreenPointToLocalPointInRectangle(*canvas, engine::Vector2(screen), local)) return;
-  rect->transform().SetLocalPosition({local.x, local.y, 0.f});
+  ScreenMarker::PlaceOver(rect->transform(), m_canvasRectTransform.Get(), target.position());
 }
 
 }  // namespace Veltrane

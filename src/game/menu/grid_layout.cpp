@@ -2,20 +2,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/util/layout_children.h"
 
 namespace Veltrane {
-
-namespace {
-bool Laid(const engine::Transform* child) {
-  const engine::GameObject* obj = child->gameObject();
-  return obj->activeSelf() && !obj->IsDestroyed();
-}
-}  // namespace
 
 bool GridLayout::ChildrenChanged() const {
   size_t n = 0;
   for (const engine::Transform* child : transform().children()) {
-    if (!Laid(child)) continue;
+    if (!IsLaidOut(child)) continue;
     if (n >= m_laidOut.size() || m_laidOut[n].Get() != child) return true;
     ++n;
   }
@@ -26,7 +20,7 @@ void GridLayout::Arrange() {
   if (!ChildrenChanged()) return;
   m_laidOut.clear();
   for (engine::Transform* child : transform().children())
-    if (Laid(child)) m_laidOut.emplace_back(child);
+    if (IsLaidOut(child)) m_laidOut.emplace_back(child);
 
   const int count = static_cast<int>(m_laidOut.size());
   const int rows = (count + m_columns - 1) / m_columns;

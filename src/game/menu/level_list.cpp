@@ -5,9 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/ui/selectable.h"
 #include "game/menu/level_button.h"
+#include "game/menu/list_items.h"
 #include "game/menu/menu_scene.h"
 #include "game/menu/stage_list.h"
-#include "game/play/object_creator.h"
 #include "game/save/user_data_manager.h"
 #include "game/util/debug_log.h"
 
@@ -42,11 +42,7 @@ int LevelList::GetLevelCount() const {
   return static_cast<int>(table->level.size());
 }
 
-void LevelList::RemoveItems() {
-  for (const auto& item : m_items)
-    if (engine::GameObject* go = item.Get()) go->engine()->Destroy(go);
-  m_items.clear();
-}
+void LevelList::RemoveItems() { ListItems::Remove(m_items); }
 
 bool LevelList::IsLock(const LevelData& level) {
   for (const auto& stage : level.stageData) {
@@ -63,21 +59,11 @@ void LevelList::CreateItems() {
   const MenuScene* menu = m_menuSceneRef.Get();
   const StageTable* table = menu ? menu->StageDataTable().get() : nullptr;
   for (int i = 0; i < m_levelCount; ++i) {
-    engine::GameObject* go = ObjectCreator::CreateObject(tpl, content, engine::Vector3(0.f),
-                                                         engine::Quaternion(1.f, 0.f, 0.f, 0.f), engine::Vector3(1.f));
-    if (!go) continue;
-    m_items.emplace_back(go);
-    go->transform().SetLocalPosition(engine::Vector3(0.f));
-
-    auto* button = go->GetComponent<engine::ui::Button>();
+    engine::ui::Button* button = ListItems::CreateButton(tpl, content, m_items);
     if (!button) continue;
-    const engine::Ref<LevelList> self(this);
-    const engine::Ref<engine::ui::Button> tapped(button);
-    button->onClick().AddListener([self, tapped] {
-      if (LevelList* list = self.Get()) list->OnSelectLevel(tapped.Get());
-    });
+    ListItems::ListenTaps(*button, this, &LevelList::OnSelectLevel);
 
-    auto* levelButton = go->GetComponent<LevelButton>();
+    auto* levelButton = button->gameObject()->GetComponent<LevelButton>();
     if (!levelButton || !table || !table->ExistLevelData(i)) continue;
     const LevelData& level = table->level[static_cast<size_t>(i)];
     const std::string number = std::to_string(i + 1);

@@ -5,9 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "game/menu/list_items.h"
 #include "game/menu/menu_scene.h"
 #include "game/menu/stage_button.h"
-#include "game/play/object_creator.h"
 #include "game/play/stage_manager.h"
 #include "game/save/user_data_manager.h"
 #include "game/util/debug_log.h"
@@ -38,11 +38,7 @@ void StageList::Setup(int level) {
   SetupLevelImage(level);
 }
 
-void StageList::RemoveItems() {
-  for (const auto& item : m_items)
-    if (engine::GameObject* go = item.Get()) go->engine()->Destroy(go);
-  m_items.clear();
-}
+void StageList::RemoveItems() { ListItems::Remove(m_items); }
 
 void StageList::CreateItems() {
   const engine::GameObject* tpl = m_stageButtonTemplate.Get();
@@ -58,21 +54,11 @@ void StageList::CreateItems() {
   // whose button could not be made never shifts the ones after it onto the
   // wrong stage.
   for (size_t i = 0; i < stages.size(); ++i) {
-    engine::GameObject* go = ObjectCreator::CreateObject(tpl, content, engine::Vector3(0.f),
-                                                         engine::Quaternion(1.f, 0.f, 0.f, 0.f), engine::Vector3(1.f));
-    if (!go) continue;
-    m_items.emplace_back(go);
-    go->transform().SetLocalPosition(engine::Vector3(0.f));
-
-    auto* button = go->GetComponent<engine::ui::Button>();
+    engine::ui::Button* button = ListItems::CreateButton(tpl, content, m_items);
     if (!button) continue;
-    const engine::Ref<StageList> self(this);
-    const engine::Ref<engine::ui::Button> tapped(button);
-    button->onClick().AddListener([self, tapped] {
-      if (StageList* list = self.Get()) list->OnSelectStage(tapped.Get());
-    });
+    ListItems::ListenTaps(*button, this, &StageList::OnSelectStage);
 
-    auto* stageButton = go->GetComponent<StageButton>();
+    auto* stageButton = button->gameObject()->GetComponent<StageButton>();
     if (!stageButton) continue;
     StageButton::SetupParam param;
     param.index = param.stageDataIndex = static_cast<int>(i);

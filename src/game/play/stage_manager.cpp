@@ -7,57 +7,15 @@
 #include "game/camera/briefing_performance.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/player_camera.h"
-#include "game/gimmicks/block.h"
-#include "game/gimmicks/focus.h"
-#include "game/gimmicks/laser_launcher.h"
-#include "game/gimmicks/move_container.h"
-#include "game/gimmicks/reflector.h"
-#include "game/gimmicks/rotate_container.h"
-#include "game/gimmicks/rotate_table_container.h"
-#include "game/gimmicks/through_block.h"
 #include "game/play/game_manager.h"
-#include "game/play/object_creator.h"
+#include "game/play/object_base.h"
+#include "game/play/placement_builder.h"
 #include "game/save/user_data_manager.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/util/debug_log.h"
 #include "game/util/ui_utility.h"
 
 namespace Veltrane {
-
-namespace {
-
-// Whether `obj` is the behaviour class that objects of `kind` must carry.
-bool IsBehaviourOfKind(ObjectBase* obj, OBJECT_KIND kind) {
-  switch (kind) {
-    case BLOCK: return dynamic_cast<Block*>(obj) != nullptr;
-    case THROUGH_BLOCK: return dynamic_cast<ThroughBlock*>(obj) != nullptr;
-    case REFLECTOR: return dynamic_cast<Reflector*>(obj) != nullptr;
-    case FOCUS: return dynamic_cast<Focus*>(obj) != nullptr;
-    case LASER_LAUNCHER: return dynamic_cast<LaserLauncher*>(obj) != nullptr;
-    case MOVE_CONTAINER: return dynamic_cast<MoveContainer*>(obj) != nullptr;
-    case ROTATE_CONTAINER: return dynamic_cast<RotateContainer*>(obj) != nullptr;
-    case ROTATE_TABLE_CONTAINER: return dynamic_cast<RotateTableContainer*>(obj) != nullptr;
-    default: return false;
-  }
-}
-
-// Children 5 and 6 keep kind and side in adjacent slots; 1-4 in two runs.
-void PackTableChild(ObjectParam& p, int n, const PlacementRotateTableContainer::ChildObjectParam& c) {
-  const engine::Vector3 rot = c.childParam ? c.childParam->vector1 : engine::Vector3(0.f);
-  const int32_t kind = static_cast<int32_t>(c.childObjectKind);
-  const int32_t side = static_cast<int32_t>(c.positionDir);
-  switch (n) {
-    case 0: p.vector1 = rot; p.int1 = kind; p.int5 = side; break;
-    case 1: p.vector2 = rot; p.int2 = kind; p.int6 = side; break;
-    case 2: p.vector3 = rot; p.int3 = kind; p.int7 = side; break;
-    case 3: p.vector4 = rot; p.int4 = kind; p.int8 = side; break;
-    case 4: p.vector5 = rot; p.int9 = kind; p.int10 = side; break;
-    case 5: p.vector6 = rot; p.int11 = kind; p.int12 = side; break;
-    default: break;
-  }
-}
-
-}  // namespace
 
 void StageManager::SetGameManager(GameManager* gameMgr) { m_gameMgrRef = gameMgr; }
 void StageManager::SetCameraManager(CameraManager* cameraMgr) { m_cameraManagerRef = cameraMgr; }
@@ -99,87 +57,17 @@ void StageManager::SetupCamera() {
   mgr->SetupStageParam(param);
 }
 
-ObjectBase* StageManager::CreatePlaced(OBJECT_KIND kind, const PlacementData& record) {
-  GameManager* gm = m_gameMgrRef.Get();
-  engine::GameObject* tpl = gm ? gm->GetObjectTemplate(kind) : nullptr;
-  if (!tpl) return nullptr;
-  engine::GameObject* go = ObjectCreator::CreateObject(tpl, m_objectRootTransform.Get(), record.position,
-                                                       engine::Math::Euler(record.rotation), engine::Vector3(1.f));
-  if (!go) return nullptr;
-  ObjectBase* obj = go->GetComponent<ObjectBase>();
-  return IsBehaviourOfKind(obj, kind) ? obj : nullptr;
-}
-
 void StageManager::LoadStage() {
   if (!m_stageData) return;
   const StageData& data = *m_stageData;
   GameManager* gm = m_gameMgrRef.Get();
 
-  // A fixed order of kinds, not the order of the lists in the file.
-  auto plain = [&](const auto& list, OBJECT_KIND kind) {
-    for (const auto& rec : list) {
-      if (!rec) continue;
-      if (ObjectBase* obj = CreatePlaced(kind, *rec)) {
-        obj->Setup(gm, nullptr);
-        m_objects.emplace_back(obj);
-      }
-    }
-  };
-  plain(data.blocks, BLOCK);
-  plain(data.throughBlocks, THROUGH_BLOCK);
-  plain(data.reflectors, REFLECTOR);
-  plain(data.focuses, FOCUS);
-
-  for (const auto& rec : data.laserLaunchers) {
-    if (!rec) continue;
-    if (ObjectBase* obj = CreatePlaced(LASER_LAUNCHER, *rec)) {
-      auto param = std::make_shared<ObjectParam>();
-      param->int1 = static_cast<int32_t>(rec->laserType);
-      obj->Setup(gm, param);
-      m_objects.emplace_back(obj);
-    }
-  }
-  for (const auto& rec : data.moveContainers) {
-    if (!rec) continue;
-    if (auto* mc = static_cast<MoveContainer*>(CreatePlaced(MOVE_CONTAINER, *rec))) {
-      mc->SetChildObjectParam(rec->childParam);
-      auto param = std::make_shared<ObjectParam>();
-      param->vector1 = rec->startPoint;
-      param->vector2 = rec->endPoint;
-      if (rec->childParam) param->vector3 = rec->childParam->vector1;
-      param->int1 = static_cast<int32_t>(rec->childObjectKind);
-      mc->Setup(gm, param);
-      m_objects.emplace_back(mc);
-      m_gimmicks.emplace_back(mc);
-    }
-  }
-  for (const auto& rec : data.rotateContainers) {
-    if (!rec) continue;
-    if (auto* rc = static_cast<RotateContainer*>(CreatePlaced(ROTATE_CONTAINER, *rec))) {
-      rc->SetChildObjectParam(rec->childParam);
-      auto param = std::make_shared<ObjectParam>();
-      if (rec->childParam) param->vector1 = rec->childParam->vector1;
-      param->int1 = static_cast<int32_t>(rec->childObjectKind);
-      rc->Setup(gm, param);
-      m_objects.emplace_back(rc);
-      m_gimmicks.emplace_back(rc);
-    }
-  }
-  for (const auto& rec : data.rotateTableContainers) {
-    if (!rec) continue;
-    if (auto* tc = static_cast<RotateTableContainer*>(CreatePlaced(ROTATE_TABLE_CONTAINER, *rec))) {
-      auto param = std::make_shared<ObjectParam>();
-      int n = 0;
-      for (const auto& child : rec->childObjectParams) {
-        tc->ChildObjectParams().push_back(child);
-        if (child && n < 6) PackTableChild(*param, n, *child);
-        ++n;
-      }
-      tc->Setup(gm, param);
-      m_objects.emplace_back(tc);
-      m_gimmicks.emplace_back(tc);
-    }
-  }
+  ForEachPlacement(data, [&](OBJECT_KIND kind, const auto& record) {
+    ObjectBase* obj = BuildPlacedObject(gm, m_objectRootTransform.Get(), kind, *record);
+    if (!obj) return;
+    m_objects.emplace_back(obj);
+    if (IsCarrierKind(kind)) m_gimmicks.emplace_back(obj);
+  });
   m_isLoadedObjects = true;
 }
 

@@ -76,8 +76,6 @@ class StageManager : public engine::Behaviour {
   void SetupNextStageData();
   void UnlockNextStage();
   void SetTapAreaParticleEnabled(bool enabled);
-  // Creates one placed object; none when its template or behaviour is missing.
-  ObjectBase* CreatePlaced(OBJECT_KIND kind, const PlacementData& record);
   static void HandOver(std::shared_ptr<StageData> data, int level, int stage);
   void HandOverOnNextLoad(std::shared_ptr<StageData> data, int level, int stage);
 

@@ -39,11 +39,7 @@ constexpr ColorField kFields[] = {
 std::shared_ptr<EnergyBoxColorTable> LoadText(std::string_view text, std::string source) {
   const json_io::Reader r(kLoad, std::move(source));
   json_io::Node root;
-  std::string error;
-  if (!json_io::Parse(text, root, error)) {
-    r.Fail("", error);
-    return nullptr;
-  }
+  if (!r.Parse(text, root)) return nullptr;
   if (root.type != json_io::Node::Type::Record) {
     r.Fail("", "expected a record of colours");
     return nullptr;
@@ -68,6 +64,12 @@ std::shared_ptr<EnergyBoxColorTable> LoadText(std::string_view text, std::string
   return table;
 }
 
+std::shared_ptr<EnergyBoxColorTable> LoadFile(const std::filesystem::path& file, std::string source) {
+  std::string text;
+  if (!json_io::Reader(kLoad, source).ReadFile(file, text)) return nullptr;
+  return LoadText(text, std::move(source));
+}
+
 }  // namespace
 
 std::shared_ptr<EnergyBoxColorTable> EnergyBoxColorTableLoader::LoadFromString(std::string_view text,
@@ -76,22 +78,12 @@ std::shared_ptr<EnergyBoxColorTable> EnergyBoxColorTableLoader::LoadFromString(s
 }
 
 std::shared_ptr<EnergyBoxColorTable> EnergyBoxColorTableLoader::LoadFromFile(const std::filesystem::path& file) {
-  std::string text, why;
-  if (!json_io::ReadTextFile(file, text, why)) {
-    json_io::Reader(kLoad, file.string()).Fail("", why);
-    return nullptr;
-  }
-  return LoadText(text, file.string());
+  return LoadFile(file, file.string());
 }
 
 std::shared_ptr<EnergyBoxColorTable> EnergyBoxColorTableLoader::LoadResource(const std::filesystem::path& assetsDir) {
-  const std::string source = std::string(kResourcePath) + std::string(StageLoader::kFileExtension);
-  std::string text, why;
-  if (!json_io::ReadTextFile(StageLoader::ResourceFile(assetsDir, kResourcePath), text, why)) {
-    json_io::Reader(kLoad, source).Fail("", why);
-    return nullptr;
-  }
-  return LoadText(text, source);
+  return LoadFile(StageLoader::ResourceFile(assetsDir, kResourcePath),
+                  std::string(kResourcePath) + std::string(StageLoader::kFileExtension));
 }
 
 std::optional<std::string> EnergyBoxColorTableLoader::SaveToString(const EnergyBoxColorTable& table,

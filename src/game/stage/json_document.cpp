@@ -369,6 +369,16 @@ bool Reader::Fail(std::string_view field, std::string_view what) const {
   return false;
 }
 
+bool Reader::ReadFile(const std::filesystem::path& file, std::string& text) const {
+  std::string why;
+  return ReadTextFile(file, text, why) || Fail("", why);
+}
+
+bool Reader::Parse(std::string_view text, Node& root) const {
+  std::string error;
+  return json_io::Parse(text, root, error) || Fail("", error);
+}
+
 bool Reader::ExpectRecord(const Node& v, std::string_view field, std::initializer_list<std::string_view> names) const {
   if (v.type != Node::Type::Record) return Fail(field, std::string("expected a record, found ") + TypeName(v));
   for (const std::string& key : v.keys) {

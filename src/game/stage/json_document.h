@@ -71,6 +71,11 @@ class Reader {
 
   bool Fail(std::string_view field, std::string_view what) const;
 
+  // The document's whole text from `file`, and the document parsed from
+  // text; a failure is reported for the document, with no field.
+  bool ReadFile(const std::filesystem::path& file, std::string& text) const;
+  bool Parse(std::string_view text, Node& root) const;
+
   // A record holding exactly the fields `names` (any order, nothing else).
   bool ExpectRecord(const Node& v, std::string_view field, std::initializer_list<std::string_view> names) const;
   bool ExpectList(const Node& v, std::string_view field) const;

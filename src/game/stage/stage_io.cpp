@@ -172,20 +172,13 @@ std::shared_ptr<StageData> ReadStage(const Reader& r, const Node& root) {
 std::shared_ptr<StageData> LoadText(std::string_view text, std::string source) {
   const Reader r(kLoad, std::move(source));
   Node root;
-  std::string error;
-  if (!json_io::Parse(text, root, error)) {
-    r.Fail("", error);
-    return nullptr;
-  }
+  if (!r.Parse(text, root)) return nullptr;
   return ReadStage(r, root);
 }
 
 std::shared_ptr<StageData> LoadFile(const fs::path& file, std::string source) {
-  std::string text, why;
-  if (!json_io::ReadTextFile(file, text, why)) {
-    Reader(kLoad, std::move(source)).Fail("", why);
-    return nullptr;
-  }
+  std::string text;
+  if (!Reader(kLoad, source).ReadFile(file, text)) return nullptr;
   return LoadText(text, std::move(source));
 }
 
@@ -364,9 +357,8 @@ bool StageLoader::SaveResource(const StageData& data, const fs::path& assetsDir)
 }
 
 std::shared_ptr<StageTable> StageLoader::LoadTable(const fs::path& assetsDir) {
-  std::string text, why;
-  if (!json_io::ReadTextFile(ResourceFile(assetsDir, kTableResourcePath), text, why)) {
-    Reader(kLoadTable, TableSource()).Fail("", why);
+  std::string text;
+  if (!Reader(kLoadTable, TableSource()).ReadFile(ResourceFile(assetsDir, kTableResourcePath), text)) {
     auto table = std::make_shared<StageTable>();
     table->Initialize();
     return table;
@@ -380,11 +372,7 @@ std::shared_ptr<StageTable> StageLoader::LoadTableFromString(std::string_view te
   table->Initialize();
   const Reader r(kLoadTable, std::string(source));
   Node root;
-  std::string error;
-  if (!json_io::Parse(text, root, error)) {
-    r.Fail("", error);
-    return table;
-  }
+  if (!r.Parse(text, root)) return table;
   if (!r.ExpectRecord(root, "", {"level"}) || !r.ExpectList(*root.Find("level"), "level")) return table;
 
   // One asset per path: a stage listed twice is the same object.

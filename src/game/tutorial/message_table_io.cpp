@@ -15,11 +15,7 @@ constexpr const char* kLoad = "MessageTableLoader::Load";
 std::shared_ptr<MessageTable> LoadText(std::string_view text, std::string source) {
   const json_io::Reader r(kLoad, std::move(source));
   json_io::Node root;
-  std::string error;
-  if (!json_io::Parse(text, root, error)) {
-    r.Fail("", error);
-    return nullptr;
-  }
+  if (!r.Parse(text, root)) return nullptr;
   if (!r.ExpectRecord(root, "", {"messages"})) return nullptr;
   const json_io::Node& list = *root.Find("messages");
   if (!r.ExpectList(list, "messages")) return nullptr;
@@ -48,6 +44,12 @@ std::shared_ptr<MessageTable> LoadText(std::string_view text, std::string source
   return table;
 }
 
+std::shared_ptr<MessageTable> LoadFile(const std::filesystem::path& file, std::string source) {
+  std::string text;
+  if (!json_io::Reader(kLoad, source).ReadFile(file, text)) return nullptr;
+  return LoadText(text, std::move(source));
+}
+
 }  // namespace
 
 std::shared_ptr<MessageTable> MessageTableLoader::LoadFromString(std::string_view text, std::string_view source) {
@@ -55,23 +57,13 @@ std::shared_ptr<MessageTable> MessageTableLoader::LoadFromString(std::string_vie
 }
 
 std::shared_ptr<MessageTable> MessageTableLoader::LoadFromFile(const std::filesystem::path& file) {
-  std::string text, why;
-  if (!json_io::ReadTextFile(file, text, why)) {
-    json_io::Reader(kLoad, file.string()).Fail("", why);
-    return nullptr;
-  }
-  return LoadText(text, file.string());
+  return LoadFile(file, file.string());
 }
 
 std::shared_ptr<MessageTable> MessageTableLoader::LoadResource(const std::filesystem::path& assetsDir,
                                                                std::string_view resourcePath) {
-  const std::string source = std::string(resourcePath) + std::string(StageLoader::kFileExtension);
-  std::string text, why;
-  if (!json_io::ReadTextFile(StageLoader::ResourceFile(assetsDir, resourcePath), text, why)) {
-    json_io::Reader(kLoad, source).Fail("", why);
-    return nullptr;
-  }
-  return LoadText(text, source);
+  return LoadFile(StageLoader::ResourceFile(assetsDir, resourcePath),
+                  std::string(resourcePath) + std::string(StageLoader::kFileExtension));
 }
 
 }  // namespace Veltrane

@@ -1,9 +1,8 @@
 #include "game/tutorial/tutorial_focus_screen.h"
 
 #include "engine/core/time.h"
-#include "engine/render/camera.h"
-#include "engine/ui/conversions.h"
 #include "engine/ui/rect_transform.h"
+#include "game/hud/screen_marker.h"
 #include "game/play/game_manager.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/util/debug_log.h"
@@ -19,13 +18,7 @@ void TutorialFocusScreen::Setup(GameManager* gameMgr, TutorialManager* tutorialM
 }
 
 void TutorialFocusScreen::SetupFocus(GameManager* gameMgr) {
-  // A move container is shown through the object it carries (its child
-  // after the two move points), which is what travels on screen.
-  m_targetTransform = nullptr;
-  if (!gameMgr || m_tagetObjectKind == _NONE) return;
-  engine::Transform* first = gameMgr->GetObjectTransform(m_tagetObjectKind);
-  if (m_tagetObjectKind == MOVE_CONTAINER) first = first ? first->GetChild(2) : nullptr;
-  m_targetTransform = first;
+  m_targetTransform = gameMgr ? ScreenMarker::FindTarget(*gameMgr, m_tagetObjectKind) : nullptr;
 }
 
 void TutorialFocusScreen::OnActive() {
@@ -51,16 +44,7 @@ void TutorialFocusScreen::SetupFocusPosition(const engine::Transform& target) {
     DebugLog::WarningLog("Warning - TutorialFocusScreen::SetupFocusPosition() - UnmaskRectTransform is null...");
     return;
   }
-  const engine::Camera* camera = engine::Camera::main();
-  const engine::ui::RectTransform* canvas = m_canvasRectTransform.Get();
-  if (!camera || !canvas) return;
-  const engine::Vector3 screen = camera->WorldToScreenPoint(target.position());
-  // Behind the camera the projection comes out mirrored; the hole waits
-  // where it was until the object is in front again.
-  if (!(screen.z > 0.f)) return;
-  engine::Vector2 local(0.f);
-  if (!engine::ui::ScreenPointToLocalPointInRectangle(*canvas, engine::Vector2(screen), local)) return;
-  hole->transform().SetLocalPosition({local.x, local.y, 0.f});
+  ScreenMarker::PlaceOver(hole->transform(), m_canvasRectTransform.Get(), target.position());
 }
 
 }  // namespace Veltrane

@@ -109,8 +109,8 @@ TEST(ShippedTable, EveryStagePassesVerify) {
   for (const StageReport& r : report.stages) {
     SCOPED_TRACE(solver::FormatReportLine(r));
     EXPECT_LT(r.stage, 10);
-    if (r.level == 0) EXPECT_LE(r.solution.length, 3);
-    if (r.level == 9) EXPECT_GE(r.solution.length, 8);
+    if (r.level == 0) { EXPECT_LE(r.solution.length, 3); }
+    if (r.level == 9) { EXPECT_GE(r.solution.length, 8); }
     mean[r.level] += r.solution.length / 10.0;
   }
   for (int level = 1; level < 10; ++level) EXPECT_GE(mean[level], mean[level - 1]) << "level " << level + 1;

@@ -4,37 +4,28 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
 
 #include "engine/core/log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::ReadAll;
 
 class LogFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "glintmaze-log-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir, ec);
-  }
+  void SetUp() override { ASSERT_TRUE(m_tmp.ok()) << "no temporary folder"; }
   void Fill(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-  fs::path dir;
+ private:
+  testing_support::TempDir m_tmp{"glintmaze-log-"};
+
+ protected:
+  const fs::path dir = m_tmp.path();
 };
 
 TEST_F(LogFileTest, LinesCarryTimestampAndLevelAndAppendAcrossRuns) {

@@ -8,47 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl_gl/gl_renderer.h"
-#include "backends/sdl_gl/offscreen_gl.h"
-#include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_library.h"
-#include "engine/render/render_list.h"
-#include "engine/render/render_settings.h"
-#include "engine/render/texture_library.h"
-#include "support/world.h"
+#include "gl_fixture.h"
 
 namespace {
 
 constexpr int kWidth = 90;
 constexpr int kHeight = 160;
 
-class AssistBeamPattern : public ::testing::Test {
+class AssistBeamPattern : public gl_test::OffscreenGlTest {
  protected:
-  static void SetUpTestSuite() {
-    s_context = new engine::gl::OffscreenContext;
-    if (!s_context->Create(s_why)) {
-      delete s_context;
-      s_context = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete s_context;
-    s_context = nullptr;
-  }
-  void SetUp() override {
-    if (!s_context) GTEST_SKIP() << "No offscreen OpenGL context (" << s_why << "); nothing drawn";
-    ASSERT_TRUE(s_context->MakeCurrent());
-    ASSERT_TRUE(renderer.Init());
-    ASSERT_TRUE(target.Resize(kWidth, kHeight));
-    w.engine.screen().width = kWidth;
-    w.engine.screen().height = kHeight;
-    auto* cam = w.engine.CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition({0, 0, -5});
-    cam->AddComponent<engine::Camera>()->SetBackgroundColor({0.1f, 0.2f, 0.3f, 1.f});
-    w.engine.Get<engine::RenderSettings>().glowIntensity = 0.f;
+  AssistBeamPattern() : OffscreenGlTest(kWidth, kHeight) {}
+  void BuildScene() override {
     // A red beam with a white core straight across the screen, starting
     // off its left edge.
     auto* line = w.engine.CreateGameObject("beam")->AddComponent<engine::LineRenderer>();
@@ -62,21 +34,13 @@ class AssistBeamPattern : public ::testing::Test {
                                                       .AddVector("_Pattern", {0, 0, 0, 0}));
     line->SetSharedMaterial(material);
   }
-  void TearDown() override {
-    if (!s_context) return;
-    target.Release();
-    renderer.Shutdown();
-  }
   // The green of the beam's middle row, left to right: the white core
   // shows in it, the red ribbon does not.
   std::vector<int> CoreRow() {
-    list.Collect(w.engine);
-    renderer.Render(list, w.engine.Get<engine::MeshLibrary>(), w.engine.Get<engine::TextureLibrary>(),
-                    target.framebuffer(), kWidth, kHeight);
-    std::vector<uint8_t> pixels;
-    EXPECT_TRUE(engine::gl::ReadPixels(target.framebuffer(), kWidth, kHeight, pixels));
-    std::vector<int> row;
-    for (int x = 0; x < kWidth; ++x) row.push_back(pixels[(static_cast<size_t>(kHeight / 2) * kWidth + x) * 4 + 1]);
+    Draw();
+    std::vector<int> row(kWidth, 0);
+    if (HasFatalFailure()) return row;  // nothing was read back
+    for (int x = 0; x < kWidth; ++x) row[x] = At(x, kHeight / 2).g;
     return row;
   }
   // Where the first dash after column `from` begins.
@@ -86,13 +50,7 @@ class AssistBeamPattern : public ::testing::Test {
     return -1;
   }
 
-  testing_support::World w;
-  engine::gl::GlRenderer renderer;
-  engine::gl::RenderTarget target;
-  engine::RenderList list;
   std::shared_ptr<engine::Material> material;
-  static inline engine::gl::OffscreenContext* s_context = nullptr;
-  static inline std::string s_why;
 };
 
 TEST_F(AssistBeamPattern, DashesDimTheCoreBetweenThemAndMoveAlong) {

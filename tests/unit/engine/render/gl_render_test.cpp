@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "backends/sdl_gl/gl_renderer.h"
-#include "backends/sdl_gl/offscreen_gl.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -19,8 +18,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
+#include "gl_fixture.h"
 #include "support/alloc_counter.h"
-#include "support/world.h"
 
 namespace {
 
@@ -30,9 +29,7 @@ using engine::Vector3;
 constexpr int kWidth = 90;
 constexpr int kHeight = 160;
 
-struct Rgb {
-  int r, g, b;
-};
+using gl_test::Rgb;
 
 std::shared_ptr<engine::Material> Make(const char* shader, const char* colorProperty, const Color& c) {
   auto m = std::make_shared<engine::Material>(engine::ShaderDescription(shader)
@@ -46,56 +43,11 @@ std::shared_ptr<engine::Material> Make(const char* shader, const char* colorProp
   return m;
 }
 
-class GlRender : public ::testing::Test {
+class GlRender : public gl_test::OffscreenGlTest {
  protected:
-  static void SetUpTestSuite() {
-    s_context = new engine::gl::OffscreenContext;
-    if (!s_context->Create(s_why)) {
-      delete s_context;
-      s_context = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete s_context;
-    s_context = nullptr;
-  }
+  GlRender() : OffscreenGlTest(kWidth, kHeight) {}
 
-  void SetUp() override {
-    if (!s_context) GTEST_SKIP() << "No offscreen OpenGL context (" << s_why << "); nothing drawn";
-    ASSERT_TRUE(s_context->MakeCurrent());
-    ASSERT_TRUE(renderer.Init());
-    ASSERT_TRUE(target.Resize(kWidth, kHeight));
-    w.engine.screen().width = kWidth;
-    w.engine.screen().height = kHeight;
-    auto* cam = w.engine.CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition({0, 0, -5});
-    camera = cam->AddComponent<engine::Camera>();
-    camera->SetBackgroundColor(kBackground);
-    // No glow unless a test asks: it would blur the edges being checked.
-    w.engine.Get<engine::RenderSettings>().glowIntensity = 0.f;
-  }
-  void TearDown() override {
-    if (!s_context) return;
-    target.Release();
-    renderer.Shutdown();
-  }
-
-  void Draw() {
-    list.Collect(w.engine);
-    renderer.Render(list, w.engine.Get<engine::MeshLibrary>(), w.engine.Get<engine::TextureLibrary>(),
-                    target.framebuffer(), kWidth, kHeight);
-    ASSERT_TRUE(engine::gl::ReadPixels(target.framebuffer(), kWidth, kHeight, pixels));
-  }
-  // Column x, row y from the top, as in a screenshot.
-  Rgb At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
-    return {pixels[i], pixels[i + 1], pixels[i + 2]};
-  }
   Rgb Middle() const { return At(kWidth / 2, kHeight / 2); }
-  static bool IsBackground(const Rgb& p) {
-    return std::abs(p.r - 26) <= 2 && std::abs(p.g - 51) <= 2 && std::abs(p.b - 77) <= 2;
-  }
 
   engine::GameObject* Body(const char* mesh, const std::shared_ptr<engine::Material>& material,
                            const Vector3& at = {0, 0, 0}) {
@@ -104,17 +56,6 @@ class GlRender : public ::testing::Test {
     go->AddComponent<engine::MeshRenderer>(mesh, material);
     return go;
   }
-
-  static constexpr Color kBackground{26 / 255.f, 51 / 255.f, 77 / 255.f, 1.f};
-  static inline engine::gl::OffscreenContext* s_context = nullptr;
-  static inline std::string s_why;
-
-  testing_support::World w;
-  engine::Camera* camera = nullptr;
-  engine::RenderList list;
-  engine::gl::GlRenderer renderer;
-  engine::gl::RenderTarget target;
-  std::vector<uint8_t> pixels;
 };
 
 TEST_F(GlRender, RedLitCubeInFrontOfTheCamera) {

@@ -3,25 +3,19 @@
 // context can be made; the text case also where no font is installed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "backends/sdl_gl/gl_renderer.h"
-#include "backends/sdl_gl/offscreen_gl.h"
-#include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_library.h"
-#include "engine/render/render_list.h"
-#include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "support/world.h"
+#include "gl_fixture.h"
 
 namespace {
 
@@ -29,62 +23,22 @@ namespace ui = engine::ui;
 using engine::Color;
 using engine::Vector2;
 
-struct Rgb {
-  int r, g, b;
-};
+using gl_test::Rgb;
 
-class GlUi : public ::testing::Test {
+class GlUi : public gl_test::OffscreenGlTest {
  protected:
-  static void SetUpTestSuite() {
-    s_context = new engine::gl::OffscreenContext;
-    if (!s_context->Create(s_why)) {
-      delete s_context;
-      s_context = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete s_context;
-    s_context = nullptr;
-  }
+  // The world's own screen until a test draws at a size of its own.
+  GlUi() : OffscreenGlTest(720, 1280) {}
+  void BuildScene() override { canvas = ui::CreateCanvas(w.engine, "Canvas"); }
 
-  void SetUp() override {
-    if (!s_context) GTEST_SKIP() << "No offscreen OpenGL context (" << s_why << "); nothing drawn";
-    ASSERT_TRUE(s_context->MakeCurrent());
-    ASSERT_TRUE(renderer.Init());
-    auto* cam = w.engine.CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition({0, 0, -5});
-    cam->AddComponent<engine::Camera>()->SetBackgroundColor(kBackground);
-    w.engine.Get<engine::RenderSettings>().glowIntensity = 0.f;
-    canvas = ui::CreateCanvas(w.engine, "Canvas");
-  }
-  void TearDown() override {
-    if (!s_context) return;
-    target.Release();
-    renderer.Shutdown();
-  }
-
+  // One frame at width x height.
   void Draw(int width, int height) {
-    w.engine.screen().width = width;
-    w.engine.screen().height = height;
-    ASSERT_TRUE(target.Resize(width, height));
+    ASSERT_NO_FATAL_FAILURE(SetSize(width, height));
     w.Step();
-    list.Collect(w.engine);
-    renderer.Render(list, w.engine.Get<engine::MeshLibrary>(), w.engine.Get<engine::TextureLibrary>(),
-                    target.framebuffer(), width, height);
-    ASSERT_TRUE(engine::gl::ReadPixels(target.framebuffer(), width, height, pixels));
-    m_width = width;
-    m_height = height;
+    ASSERT_NO_FATAL_FAILURE(OffscreenGlTest::Draw());
   }
   // Pixel (x, y) counted from the bottom-left, as the UI's screen space.
-  Rgb At(int x, int y) const {
-    const size_t row = static_cast<size_t>(m_height - 1 - y);
-    const size_t i = (row * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
-    return {pixels[i], pixels[i + 1], pixels[i + 2]};
-  }
-  static bool IsBackground(const Rgb& p) {
-    return std::abs(p.r - 26) <= 2 && std::abs(p.g - 51) <= 2 && std::abs(p.b - 77) <= 2;
-  }
+  Rgb At(int x, int y) const { return OffscreenGlTest::At(x, frameHeight() - 1 - y); }
   static std::string Str(const Rgb& p) {
     return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b);
   }
@@ -98,17 +52,7 @@ class GlUi : public ::testing::Test {
     return rt;
   }
 
-  static constexpr Color kBackground{26 / 255.f, 51 / 255.f, 77 / 255.f, 1.f};
-  static inline engine::gl::OffscreenContext* s_context = nullptr;
-  static inline std::string s_why;
-
-  testing_support::World w;
   ui::Canvas* canvas = nullptr;
-  engine::RenderList list;
-  engine::gl::GlRenderer renderer;
-  engine::gl::RenderTarget target;
-  std::vector<uint8_t> pixels;
-  int m_width = 0, m_height = 0;
 };
 
 TEST_F(GlUi, AnImageFillsItsRectangleAtEveryResolution) {

@@ -187,7 +187,7 @@ TEST_F(BackgroundTest, MissingSettingsAreReportedAndNothingBreaks) {
     BackgroundController* bg = Make(c.pairs, c.route, c.moveTime);
     Frames(40);
     EXPECT_EQ(log.Count(c.warning), 1);
-    if (c.pairs.empty()) EXPECT_EQ(bg->sequence(), BackgroundController::_IDLE);
+    if (c.pairs.empty()) { EXPECT_EQ(bg->sequence(), BackgroundController::_IDLE); }
   }
 }
 

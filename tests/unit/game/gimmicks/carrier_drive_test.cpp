@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Carriers, CarrierDriveTest,
                          testing::Values(CarrierCase{"MoveContainer", 18, BuildMove, MoveError},
                                          CarrierCase{"RotateContainer", 30, BuildRotate, TurnError},
                                          CarrierCase{"RotateTableContainer", 90, BuildTable, TableError}),
-                         [](const testing::TestParamInfo<CarrierCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<CarrierCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace carrier_test

@@ -95,7 +95,7 @@ TEST_F(ToggleTest, ATapGlidesKnobAndColourWithAQuadraticEaseOutAndIgnoresTapsMea
       toggle->OnTapButton();
       EXPECT_FALSE(toggle->IsActive()) << "a tap during the glide changes nothing";
     }
-    if (frame == 9) EXPECT_NEAR(eased, 0.75f, 1e-5f) << "at half the glide, three quarters of the way";
+    if (frame == 9) { EXPECT_NEAR(eased, 0.75f, 1e-5f) << "at half the glide, three quarters of the way"; }
   }
   EXPECT_FLOAT_EQ(toggle->transitionTimer(), 0.3f);
   EXPECT_EQ(knob->anchoredPosition(), kOff);

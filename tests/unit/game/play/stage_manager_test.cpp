@@ -19,6 +19,7 @@
 #include "game/gimmicks/rotate_table_container.h"
 #include "game/gimmicks/through_block.h"
 #include "game/play/game_manager.h"
+#include "game/play/placement_builder.h"
 #include "play_fixture.h"
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(StageManagerTest, BuildsTheKindsInAFixedOrderAndHandsEachItsRecords) {
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->setUp);
     EXPECT_EQ(log->gameMgr, gm);
-    if (i < 5) EXPECT_EQ(log->param, nullptr);
+    if (i < 5) { EXPECT_EQ(log->param, nullptr); }
   }
 
   // A launcher gets a fresh record holding its colour.
@@ -233,6 +234,42 @@ TEST_F(StageManagerTest, ATurntableGetsAllItsChildRecordsButOnlySixPacked) {
     EXPECT_EQ(kinds[static_cast<size_t>(n)], n % 5);
     EXPECT_EQ(sides[static_cast<size_t>(n)], n % 7);
   }
+}
+
+// The editor builds through the same routine but leaves a turntable with no
+// child entry as created; one with entries it sets up as play does.
+TEST_F(StageManagerTest, TheEditorsBuildLeavesOnlyAnEmptyTurntableUnsetUp) {
+  Build(MakeTable({1}), nullptr);
+  PlacementBuildOptions editor;
+  editor.setUpEmptyTable = false;
+
+  auto empty = At<Table>({0.f, 0.f, 0.f}, {0.f, 90.f, 0.f});
+  auto* bare = dynamic_cast<Recorder<RotateTableContainer>*>(
+      BuildPlacedObject(gm, root, ROTATE_TABLE_CONTAINER, *empty, editor));
+  ASSERT_NE(bare, nullptr);
+  EXPECT_FALSE(bare->setUp);
+  EXPECT_EQ(bare->transform().parent(), root);
+  EXPECT_NEAR(bare->transform().eulerAngles().y, 90.f, 1e-3f);
+
+  auto filled = At<Table>({2.f, 0.f, 0.f});
+  auto child = std::make_shared<Table::ChildObjectParam>();
+  child->childObjectKind = REFLECTOR;
+  child->positionDir = static_cast<Table::POSITION_DIR>(3);
+  filled->childObjectParams = {child};
+  auto* stocked = dynamic_cast<Recorder<RotateTableContainer>*>(
+      BuildPlacedObject(gm, root, ROTATE_TABLE_CONTAINER, *filled, editor));
+  ASSERT_NE(stocked, nullptr);
+  EXPECT_TRUE(stocked->setUp);
+  EXPECT_EQ(stocked->tableChildrenAtSetup, 1u);
+  ASSERT_NE(stocked->param, nullptr);
+  EXPECT_EQ(stocked->param->int1, REFLECTOR);
+  EXPECT_EQ(stocked->param->int5, 3);
+
+  // Every other kind is set up whatever the option says.
+  auto* block = dynamic_cast<Recorder<Block>*>(BuildPlacedObject(gm, root, BLOCK, *At<PlacementBlock>({}), editor));
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(block->setUp);
+  EXPECT_EQ(block->gameMgr, gm);
 }
 
 TEST_F(StageManagerTest, RecordsThatCannotBeBuiltAreSkippedAndTheRestStands) {

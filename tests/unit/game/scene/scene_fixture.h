@@ -1,6 +1,5 @@
 // Shared by the scene-flow tests: a full-screen fade image on its own
-// canvas, the frame count at which a float timer advanced by the 60 fps
-// frame time first reaches a length of time, and a few clips.
+// canvas, a few clips, and the 60 fps frame arithmetic.
 #pragma once
 
 #include <memory>
@@ -13,22 +12,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/scene/fade_object.h"
+#include "support/frames.h"
 
 namespace scene_test {
 
-constexpr float kDt = 1.f / 60.f;
-
-// Frames until a timer summed in single precision reaches `seconds`, the
-// way the game's timers add up the frame times.
-inline int FramesToReach(float seconds) {
-  float t = 0.f;
-  int frames = 0;
-  while (t < seconds) {
-    t += kDt;
-    ++frames;
-  }
-  return frames;
-}
+using testing_support::FramesToReach;
+using testing_support::kDt;
 
 // Five seconds of quiet noise: still playing whenever a test looks.
 inline std::shared_ptr<engine::AudioClip> LongClip(const std::string& name) {

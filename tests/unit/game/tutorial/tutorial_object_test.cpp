@@ -183,7 +183,7 @@ TEST(MessageTable, GetMessageAnswersTheTextOrReportsWhyNot) {
     engine::LogCapture log;
     EXPECT_EQ(table->GetMessage(c.code, c.index), c.text);
     EXPECT_EQ(log.lines().size(), c.warning ? 1u : 0u);
-    if (c.warning) EXPECT_EQ(log.Count(c.warning), 1);
+    if (c.warning) { EXPECT_EQ(log.Count(c.warning), 1); }
   }
   MessageTable noList;
   noList.messages.reset();

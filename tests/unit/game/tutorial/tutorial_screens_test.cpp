@@ -5,23 +5,13 @@
 #include "engine/core/log.h"
 #include "game/hud/object_tap_icon.h"
 #include "support/alloc_counter.h"
+#include "support/frames.h"
 #include "tutorial_fixture.h"
 
 namespace tutorial_test {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
-
-// Frames until a timer summed in single precision reaches `seconds`.
-int FramesToReach(float seconds) {
-  float t = 0.f;
-  int frames = 0;
-  while (t < seconds) {
-    t += kDt;
-    ++frames;
-  }
-  return frames;
-}
+using testing_support::FramesToReach;
 
 // A marker template as the game's: a UI element with the marker behaviour
 // pointing at its own rectangle.

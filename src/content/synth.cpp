@@ -1,0 +1,62 @@
+#include "content/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "engine/core/math.h"
+
+namespace content::synth {
+
+void AddNote(std::vector<float>& buf, const Voice& voice, float start, float seconds, float freq, float amp) {
+  if (buf.empty()) return;
+  const int first = static_cast<int>(start * kRate);
+  const int n = static_cast<int>(seconds * kRate);
+  // The music is made at start-up, so the partials and the decay run as
+  // recurrences (a turning phasor, a constant factor) rather than a sine
+  // and an exponential per sample; the phasors are pulled back onto the
+  // unit circle now and then so they do not drift.
+  const double w = 2.0 * static_cast<double>(engine::Math::kPi) * static_cast<double>(freq) / kRate;
+  const std::complex<double> turn1(std::cos(w), std::sin(w));
+  const std::complex<double> turn2(std::cos(voice.overtoneRatio * w), std::sin(voice.overtoneRatio * w));
+  std::complex<double> p1(1.0, 0.0), p2(1.0, 0.0);
+  const double decayStep = std::exp(-static_cast<double>(voice.decay) / (static_cast<double>(seconds) * kRate));
+  double decay = 1.0;
+  const int size = static_cast<int>(buf.size());
+  int at = ((first % size) + size) % size;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float attack = std::min(1.f, t / voice.attack);
+    const float release = std::min(1.f, static_cast<float>(n - i) / (voice.release * kRate));
+    const float env = attack * release * static_cast<float>(decay);
+    const float v = static_cast<float>(p1.imag()) + voice.overtone * static_cast<float>(p2.imag());
+    buf[static_cast<size_t>(at)] += amp * env * v;
+    if (++at == size) at = 0;
+    p1 *= turn1;
+    p2 *= turn2;
+    decay *= decayStep;
+    if ((i & 1023) == 1023) {
+      p1 /= std::abs(p1);
+      p2 /= std::abs(p2);
+    }
+  }
+}
+
+std::shared_ptr<engine::AudioClip> MonoClip(const char* name, std::vector<float> samples) {
+  return engine::AudioClip::Create(name, std::move(samples), 1, kRate);
+}
+
+std::shared_ptr<engine::AudioClip> LoopClip(const char* name, const ChordLoop& loop, const Voice& voice) {
+  std::vector<float> buf(static_cast<size_t>(static_cast<float>(loop.chords.size()) * loop.bar * kRate), 0.f);
+  for (size_t c = 0; c < loop.chords.size(); ++c) {
+    const std::array<float, 4>& chord = loop.chords[c];
+    const float bar = loop.bar * static_cast<float>(c);
+    AddNote(buf, voice, bar, loop.bar, chord[0] * 0.5f, loop.bassAmp);
+    for (size_t k = 0; k < loop.pattern.size(); ++k)
+      AddNote(buf, voice, bar + loop.step * static_cast<float>(k), loop.noteSeconds,
+              chord[static_cast<size_t>(loop.pattern[k])], loop.noteAmp);
+  }
+  return MonoClip(name, std::move(buf));
+}
+
+}  // namespace content::synth
