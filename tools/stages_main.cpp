@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "game/stage/assets_dir.h"
+#include "game/stage/json_document.h"
 #include "game/stage/stage_io.h"
 #include "solver/generator.h"
 #include "solver/hint_table.h"
@@ -116,27 +115,15 @@ int main(int argc, char** argv) {
     if (!solver::BuildHintTable(*table, hints, &std::cout)) return 1;
     const std::filesystem::path file = solver::HintTablePath(assets);
     const std::string text = hints.ToJson();
+    std::string why;
     if (check) {
-      std::ifstream in(file, std::ios::binary);
-      std::stringstream old;
-      old << in.rdbuf();
-      const bool same = old.str() == text;
+      std::string old;
+      const bool same = Veltrane::json_io::ReadTextFile(file, old, why) && old == text;
       std::cout << file.string() << (same ? " is up to date\n" : " is out of date\n");
       return same ? 0 : 1;
     }
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out << text;
-      if (!out.flush()) {
-        std::cerr << "cannot write " << temp.string() << '\n';
-        return 1;
-      }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-      std::cerr << "cannot replace " << file.string() << '\n';
+    if (!Veltrane::json_io::WriteTextFile(file, text, why)) {
+      std::cerr << file.string() << ": " << why << '\n';
       return 1;
     }
     std::cout << "wrote " << file.string() << '\n';

@@ -27,6 +27,7 @@
 #include "backends/sdl_gl/sdl_haptic.h"
 #include "backends/sdl_gl/sdl_window.h"
 #include "content/scenes.h"
+#include "content/templates.h"
 #include "solver/autoplay.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
@@ -60,7 +61,8 @@ using app::Options;
 // frame, as the menu does when a stage is chosen. Answers false when the
 // stage table has no such stage.
 bool HandOverStage(engine::Engine& eng, int level, int stage) {
-  const auto table = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  // The table the scenes use, loaded once per engine.
+  const auto& table = content::GameAssets::Of(eng).stageTable();
   if (!table || !table->ExistStageData(level, stage)) return false;
   engine::GameObject* holder = eng.FindWithTag("StageManager");
   auto* manager = holder ? holder->GetComponent<Veltrane::StageManager>() : nullptr;
@@ -408,7 +410,7 @@ int main(int argc, char** argv) {
   std::optional<solver::Autoplay> autoplay;
   if (opt.autoplayLevel >= 0) {
     autoplay.emplace(opt.autoplayLevel, opt.autoplayStage);
-    if (!autoplay->Prepare()) {
+    if (!autoplay->Prepare(eng)) {
       Refuse(logFile, "autoplay: " + autoplay->error());
       return 2;
     }

@@ -1,8 +1,6 @@
 #include "content/ads_build.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +17,7 @@
 #include "game/ads/interstitial_pacing.h"
 #include "game/scene/game_scene.h"
 #include "game/stage/assets_dir.h"
+#include "game/stage/json_document.h"
 #include "game/util/debug_log.h"
 #include "game/util/launch_options.h"
 
@@ -39,15 +38,6 @@ constexpr int kCardSortOrder = 50;
 constexpr Color kStripPlate{0.06f, 0.08f, 0.14f, 0.96f};
 constexpr Color kCardPlate{0.1f, 0.14f, 0.26f, 1.f};
 constexpr Color kCloseButtonPlate{0.15f, 0.55f, 0.85f, 0.95f};
-
-bool ReadFile(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
-}
 
 // The house provider's load delays, from the file's "house" record.
 void ConfigureHouseProvider(const std::string& text) {
@@ -141,7 +131,8 @@ LoadedSettings ReadSettings() {
   LoadedSettings out;
   const std::filesystem::path file = GoogleAdsSettingsPath();
   auto settings = std::make_shared<Veltrane::GoogleAdsSettings>();
-  if (ReadFile(file, out.text))
+  std::string why;
+  if (Veltrane::json_io::ReadTextFile(file, out.text, why))
     *settings = Veltrane::GoogleAdsSettings::Parse(out.text, file.string());
   else
     *settings = Veltrane::GoogleAdsSettings::Load(file);  // reports the unreadable file

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/templates.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
@@ -13,8 +14,6 @@
 #include "game/play/player_controller.h"
 #include "game/play/stage_manager.h"
 #include "game/save/user_data_manager.h"
-#include "game/stage/assets_dir.h"
-#include "game/stage/stage_io.h"
 #include "solver/stage_checks.h"
 #include "solver/stage_solver.h"
 #include "solver/stage_world.h"
@@ -41,8 +40,8 @@ bool IsTappable(const engine::GameObject* obj) {
 Autoplay::Autoplay(int level, int stage) : m_level(level), m_stage(stage) {}
 Autoplay::~Autoplay() = default;
 
-bool Autoplay::Prepare() {
-  m_table = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+bool Autoplay::Prepare(engine::Engine& game) {
+  m_table = content::GameAssets::Of(game).stageTable();
   if (!m_table || !m_table->ExistStageData(m_level, m_stage)) {
     Fail("no stage " + std::to_string(m_level + 1) + "-" + std::to_string(m_stage + 1) + " in the stage table");
     return false;

@@ -44,10 +44,10 @@ class Autoplay {
   Autoplay(const Autoplay&) = delete;
   Autoplay& operator=(const Autoplay&) = delete;
 
-  // Loads the stage table. False, with the reason in error(), when there is
-  // no such stage. Each stage is solved, in a world of its own, when its
-  // turn comes.
-  bool Prepare();
+  // Takes `game`'s stage table, the one its menu shows. False, with the
+  // reason in error(), when there is no such stage. Each stage is solved,
+  // in a world of its own, when its turn comes.
+  bool Prepare(engine::Engine& game);
 
   // Call after every frame of `game`: looks at the world and presses or
   // releases the pointer for the next frame.

@@ -24,7 +24,7 @@ class AutoplayTest : public GameSceneTest {
   // Runs the game from its first scene with the autoplay at the controls
   // until it ends; answers whether it succeeded.
   bool Run(solver::Autoplay& autoplay, int maxFrames) {
-    if (!autoplay.Prepare()) return false;
+    if (!autoplay.Prepare(w.engine)) return false;
     w.engine.sceneManager().LoadSceneNow(content::kFirstScene);
     BackendPointer pointer(w.backend);
     for (int f = 0; f < maxFrames && !autoplay.finished(); ++f) {
@@ -57,7 +57,7 @@ TEST_F(AutoplayTest, ALockedStageIsReachedThroughTheStagesBeforeIt) {
 
 TEST_F(AutoplayTest, AStageThatDoesNotExistFailsAtOnce) {
   solver::Autoplay autoplay(10, 0);
-  EXPECT_FALSE(autoplay.Prepare());
+  EXPECT_FALSE(autoplay.Prepare(w.engine));
   EXPECT_TRUE(autoplay.finished());
   EXPECT_EQ(autoplay.error(), "no stage 11-1 in the stage table");
 }

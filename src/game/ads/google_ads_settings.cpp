@@ -1,10 +1,9 @@
 #include "game/ads/google_ads_settings.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "game/stage/json_document.h"
 #include "game/util/debug_log.h"
 
 namespace Veltrane {
@@ -65,14 +64,12 @@ GoogleAdsSettings GoogleAdsSettings::Parse(const std::string& text, const std::s
 }
 
 GoogleAdsSettings GoogleAdsSettings::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text, why;
+  if (!json_io::ReadTextFile(file, text, why)) {
     Report(file.string(), "(file)", "cannot be read");
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string());
+  return Parse(text, file.string());
 }
 
 }  // namespace Veltrane

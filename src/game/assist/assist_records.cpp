@@ -5,13 +5,12 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/persistent_data.h"
+#include "game/stage/json_document.h"
 #include "game/util/debug_log.h"
 
 namespace Veltrane {
@@ -44,10 +43,12 @@ void Read(Records& r) {
     DebugLog::WarningLog("Warning - AssistRecords::Read() - File is unreadable...");
     return;
   }
-  std::ifstream in(r.path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string text, why;
+  if (!json_io::ReadTextFile(r.path, text, why)) {
+    DebugLog::WarningLog("Warning - AssistRecords::Read() - File is unreadable...");
+    return;
+  }
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     DebugLog::WarningLog("Warning - AssistRecords::Read() - File is broken...");
     return;

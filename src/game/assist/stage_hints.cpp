@@ -2,13 +2,12 @@
 
 #include "game/assist/assist_records.h"
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "game/stage/assets_dir.h"
+#include "game/stage/json_document.h"
 #include "game/util/debug_log.h"
 
 namespace Veltrane {
@@ -83,14 +82,12 @@ std::shared_ptr<StageHints> StageHints::Parse(const std::string& text) {
 }
 
 std::shared_ptr<StageHints> StageHints::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text, why;
+  if (!json_io::ReadTextFile(file, text, why)) {
     DebugLog::WarningLog("Warning - StageHints::Load() - Hint table is missing...");
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  return Parse(text);
 }
 
 const StageHints& StageHints::Shipped() {
