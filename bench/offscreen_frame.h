@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "backends/sdl_gl/gl_renderer.h"
-#include "backends/sdl_gl/offscreen_gl.h"
+#include "backends/gl/gl_renderer.h"
+#include "backends/gl/offscreen_gl.h"
 #include "engine/core/engine.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"

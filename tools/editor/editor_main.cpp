@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
-#include "backends/sdl_gl/gl_renderer.h"
-#include "backends/sdl_gl/png_file.h"
+#include "backends/gl/gl_renderer.h"
+#include "backends/gl/png_file.h"
 #include "content/game_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"

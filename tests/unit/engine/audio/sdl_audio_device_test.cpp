@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "backends/sdl_gl/sdl_audio.h"
-#include "backends/sdl_gl/sdl_haptic.h"
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_haptic.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"

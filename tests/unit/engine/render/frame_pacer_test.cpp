@@ -1,7 +1,7 @@
 // The window loop's frame pacing, on a made-up clock.
 #include <gtest/gtest.h>
 
-#include "backends/sdl_gl/frame_pacer.h"
+#include "backends/sdl/frame_pacer.h"
 
 namespace {
 

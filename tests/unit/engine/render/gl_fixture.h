@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl_gl/gl_renderer.h"
-#include "backends/sdl_gl/offscreen_gl.h"
+#include "backends/gl/gl_renderer.h"
+#include "backends/gl/offscreen_gl.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"

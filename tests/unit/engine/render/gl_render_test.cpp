@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl_gl/gl_renderer.h"
+#include "backends/gl/gl_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl_gl/run_script.h"
+#include "backends/sdl/run_script.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "backends/sdl_gl/sdl_window.h"
+#include "backends/sdl/sdl_window.h"
 #include "engine/input/input.h"
 
 namespace {

@@ -13,7 +13,8 @@
 namespace stage_test {
 
 inline std::filesystem::path FixtureDir() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../../fixtures/stage").lexically_normal();
+  // Set by the build: __FILE__ may be relative when a compiler cache rewrites paths.
+  return std::filesystem::path(GLINTMAZE_TEST_FIXTURES_DIR) / "stage";
 }
 
 inline std::string ReadAll(const std::filesystem::path& file) {

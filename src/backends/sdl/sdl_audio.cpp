@@ -1,4 +1,4 @@
-#include "backends/sdl_gl/sdl_audio.h"
+#include "backends/sdl/sdl_audio.h"
 
 #include <SDL.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "backends/sdl_gl/quiet_stderr.h"
+#include "backends/sdl/quiet_stderr.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 

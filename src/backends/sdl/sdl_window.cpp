@@ -1,10 +1,10 @@
-#include "backends/sdl_gl/sdl_window.h"
+#include "backends/sdl/sdl_window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "backends/sdl_gl/quiet_stderr.h"
+#include "backends/sdl/quiet_stderr.h"
 #include "engine/input/input.h"
 
 namespace engine::sdl {

@@ -1,4 +1,4 @@
-#include "backends/sdl_gl/gl_renderer.h"
+#include "backends/gl/gl_renderer.h"
 
 #include <epoxy/gl.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "backends/sdl_gl/gl_shaders.h"
+#include "backends/gl/gl_shaders.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_library.h"

@@ -1,4 +1,4 @@
-#include "backends/sdl_gl/offscreen_gl.h"
+#include "backends/gl/offscreen_gl.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>

@@ -1,4 +1,4 @@
-#include "backends/sdl_gl/sdl_haptic.h"
+#include "backends/sdl/sdl_haptic.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "backends/sdl_gl/run_script.h"
+#include "backends/sdl/run_script.h"
 
 #include <cerrno>
 #include <cmath>

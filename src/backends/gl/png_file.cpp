@@ -1,4 +1,4 @@
-#include "backends/sdl_gl/png_file.h"
+#include "backends/gl/png_file.h"
 
 #include <stb_image_write.h>
 

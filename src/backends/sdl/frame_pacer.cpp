@@ -1,4 +1,4 @@
-#include "backends/sdl_gl/frame_pacer.h"
+#include "backends/sdl/frame_pacer.h"
 
 namespace engine::sdl {
 
