@@ -45,6 +45,27 @@ bool MapKey(SDL_Keycode key, Key& out) {
     case SDLK_F11:
       out = Key::F11;
       return true;
+    case SDLK_LEFT:
+      out = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDLK_UP:
+      out = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      out = Key::Down;
+      return true;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      out = Key::Plus;
+      return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      out = Key::Minus;
+      return true;
     default:
       return false;
   }
@@ -132,6 +153,13 @@ SdlEventTranslator::Action SdlEventTranslator::Handle(const SDL_Event& e, InputS
         input.PointerRelease(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       }
       return Action::None;
+
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return Action::None;
+      const float notches = static_cast<float>(e.wheel.y);
+      input.Scroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+      return Action::None;
+    }
 
     case SDL_FINGERDOWN:
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return Action::None;

@@ -146,4 +146,38 @@ TEST_F(SdlInput, KeysAndWindowActions) {
   EXPECT_EQ(translator.Handle(Window(SDL_WINDOWEVENT_SIZE_CHANGED), input), Action::Resized);
 }
 
+// The desktop's camera keys and the wheel: each key of a pair means one
+// thing, and a wheel turn lasts one frame.
+TEST_F(SdlInput, ArrowsZoomKeysAndTheWheel) {
+  const std::pair<SDL_Keycode, engine::Key> keys[] = {
+      {SDLK_LEFT, engine::Key::Left},    {SDLK_RIGHT, engine::Key::Right},  {SDLK_UP, engine::Key::Up},
+      {SDLK_DOWN, engine::Key::Down},    {SDLK_PLUS, engine::Key::Plus},    {SDLK_EQUALS, engine::Key::Plus},
+      {SDLK_KP_PLUS, engine::Key::Plus}, {SDLK_MINUS, engine::Key::Minus}, {SDLK_KP_MINUS, engine::Key::Minus},
+  };
+  for (const auto& [sdl, key] : keys) {
+    Feed(Key(SDL_KEYDOWN, sdl));
+    EXPECT_TRUE(input.GetKeyDown(key)) << SDL_GetKeyName(sdl);
+    Feed(Key(SDL_KEYUP, sdl));
+    EXPECT_FALSE(input.GetKey(key)) << SDL_GetKeyName(sdl);
+    input.EndFrame();
+  }
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 1;
+  Feed(wheel);
+  Feed(wheel);
+  EXPECT_FLOAT_EQ(input.scrollDelta(), 2.f) << "notches of one frame add up";
+  input.EndFrame();
+  EXPECT_FLOAT_EQ(input.scrollDelta(), 0.f);
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling reports the other sign
+  Feed(wheel);
+  EXPECT_FLOAT_EQ(input.scrollDelta(), -1.f);
+  input.EndFrame();
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  wheel.wheel.which = SDL_TOUCH_MOUSEID;
+  Feed(wheel);
+  EXPECT_FLOAT_EQ(input.scrollDelta(), 0.f) << "a wheel made up from touches is dropped";
+}
+
 }  // namespace
