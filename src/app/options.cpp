@@ -73,6 +73,7 @@ constexpr std::array kOptionDefs{
            if (!ParsePair(v, 'x', w, h) || w < 1 || h < 1 || w > 16384 || h > 16384) return false;
            o.width = w;
            o.height = h;
+           o.windowSizeGiven = true;
            return true;
          }},
     OptionDef{"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter toggles it)", nullptr,

@@ -14,6 +14,7 @@ struct Options {
   std::optional<int> frames;
   int width = 720;
   int height = 1280;
+  bool windowSizeGiven = false;  // --window: kept as asked, not fitted to the display
   bool fullscreen = false;
   std::string dataDir;  // empty: the platform's own choice
   std::string scriptPath;

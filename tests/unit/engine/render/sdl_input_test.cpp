@@ -180,4 +180,26 @@ TEST_F(SdlInput, ArrowsZoomKeysAndTheWheel) {
   EXPECT_FLOAT_EQ(input.scrollDelta(), 0.f) << "a wheel made up from touches is dropped";
 }
 
+// The default window on a display's usable area: shrunk with its shape kept
+// when it would not fit (a 1280-pixel-tall window on a 1080-pixel screen
+// opened partly off it), never grown, and centred in that area.
+TEST(WindowFit, ShrinksToTheUsableAreaKeepingItsShapeAndCentres) {
+  using engine::sdl::FitToUsableArea;
+  using engine::sdl::WindowBox;
+  struct Case {
+    const char* name;
+    int width, height;
+    WindowBox usable, expected;
+  };
+  const Case cases[] = {
+      {"fits already", 720, 1280, {0, 0, 2560, 1440}, {920, 80, 720, 1280}},
+      {"taller than a 1080 screen", 720, 1280, {0, 0, 1920, 1080}, {681, 43, 558, 993}},
+      {"a panel takes the top", 720, 1280, {0, 32, 1920, 1048}, {689, 74, 542, 964}},
+      {"a second display to the right", 720, 1280, {1920, 0, 1920, 1080}, {2601, 43, 558, 993}},
+      {"too wide for a small screen", 1920, 1080, {0, 0, 1366, 768}, {55, 31, 1256, 706}},
+      {"no usable area reported", 720, 1280, {0, 0, 0, 0}, {-360, -640, 720, 1280}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitToUsableArea(c.width, c.height, c.usable), c.expected) << c.name;
+}
+
 }  // namespace
