@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -399,6 +400,7 @@ int main(int argc, char** argv) {
                      app::VersionLine() + " starts; assets in " + Veltrane::AssetsDirectory().string());
 
   engine::Engine eng;
+  eng.random().InitState(app::LaunchSeed(opt, std::random_device{}()));
   // Declared after the engine so they close before its mixer and vibrator
   // go. Without a sound device Open logs one warning and the game runs silent.
   engine::sdl::SdlAudioDevice audio;
