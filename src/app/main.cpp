@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_haptic.h"
 #include "backends/sdl/sdl_window.h"
+#include "content/app_icon.h"
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "solver/autoplay.h"
@@ -56,6 +58,10 @@ double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
 }
 
 constexpr float kFixedFrameTime = 1.f / 60.f;
+// A window without focus holds the game still and draws this often, so an
+// uncovered window still shows it.
+constexpr double kBackgroundFrameSeconds = 0.5;
+constexpr int kWindowIconSize = 64;
 
 using app::Options;
 
@@ -212,6 +218,17 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     eng.screen().width = window.drawableWidth();
     eng.screen().height = window.drawableHeight();
     eng.screen().dpi = window.dpi();
+    // In the background the game's clock stops: no frame runs, and the
+    // picture is redrawn a few times a second until focus comes back. Runs
+    // that step a fixed time go on regardless.
+    if (!fixedStep && !window.focused()) {
+      list.Collect(eng);
+      renderer.Render(list, meshes, textures, 0, window.drawableWidth(), window.drawableHeight());
+      window.Swap();
+      window.WaitForEvent(kBackgroundFrameSeconds);
+      last = Clock::now();
+      continue;
+    }
 
     float dt = kFixedFrameTime;
     if (!fixedStep && frame > 0)
@@ -383,6 +400,7 @@ int main(int argc, char** argv) {
                      app::VersionLine() + " starts; assets in " + Veltrane::AssetsDirectory().string());
 
   engine::Engine eng;
+  eng.random().InitState(app::LaunchSeed(opt, std::random_device{}()));
   // Declared after the engine so they close before its mixer and vibrator
   // go. Without a sound device Open logs one warning and the game runs silent.
   engine::sdl::SdlAudioDevice audio;
@@ -394,6 +412,7 @@ int main(int argc, char** argv) {
     engine::sdl::WindowOptions wo;
     wo.width = opt.width;
     wo.height = opt.height;
+    wo.fitDisplay = !opt.windowSizeGiven;
     wo.fullscreen = opt.fullscreen;
     wo.vsync = opt.benchmarkFrames == 0;
     std::string error;
@@ -407,6 +426,7 @@ int main(int argc, char** argv) {
         Refuse(logFile, error);
         return 1;
     }
+    window.SetIcon(kWindowIconSize, content::app_icon::Paint(kWindowIconSize));
     if (!renderer.Init()) {
       Refuse(logFile, "the window has no usable OpenGL 3.3 (see the warning above)");
       return 1;

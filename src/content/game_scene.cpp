@@ -35,6 +35,7 @@
 #include "game/hud/tap_particle_controller.h"
 #include "game/camera/camera_button.h"
 #include "game/camera/camera_distance_slider.h"
+#include "game/camera/camera_keys.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/player_camera.h"
 #include "game/play/complete_judge_manager.h"
@@ -253,6 +254,8 @@ void BuildGameScene(engine::Engine& e) {
   orbit->SetCameraRotateSE(sceneAssets.clips().cameraRotate);
   orbit->SetCantRotateSE(sceneAssets.clips().cantRotate);
   orbit->SetPlayerController(player);
+  // A drag over empty space turns the view too, a step per stretch of it.
+  orbit->SetDragRotateEnabled(true);
 
   auto* briefing = e.CreateGameObject("BriefingPerformance")->AddComponent<Veltrane::BriefingPerformance>();
   briefing->SetCameraManager(cameras);
@@ -314,7 +317,13 @@ void BuildGameScene(engine::Engine& e) {
                   Place::At(0.5f, 0.5f, spot.landscape, buttonSize), buttons[i].icon, cameras, buttons[i].onTap,
                   sceneAssets);
   }
-  orbit->SetCameraDistanceSlider(ZoomSlider(e, canvas, sceneAssets));
+  Veltrane::CameraDistanceSlider* zoom = ZoomSlider(e, canvas, sceneAssets);
+  orbit->SetCameraDistanceSlider(zoom);
+  // Arrow keys, the wheel and +/- for a desktop player.
+  auto* keys = cameras->gameObject()->AddComponent<Veltrane::CameraKeyControls>();
+  keys->SetCameraManager(cameras);
+  keys->SetZoomSlider(zoom->slider());
+  keys->SetPlayerController(player);
   // Over the HUD: the tutorial of the stage, if it has one.
   BuildTutorial(e, canvas, stageMgr, gameMgr, player);
 
