@@ -83,7 +83,15 @@ TEST_F(AppRun, BadOptionsAndScriptsStopBeforeTheGame) {
   const fs::path bad = Write("bad.txt", "wait 2\ntap 10\n");
   r = Run({GLINTMAZE_BINARY, "--headless", "--script", bad.string()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("line 2: tap needs two pixel coordinates"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("glintmaze: script " + bad.string() + ": line 2: tap needs two pixel coordinates"),
+            std::string::npos)
+      << r.err;
+  // Not scripts at all: refused at once, never read to the end.
+  for (const std::string& notAScript : {std::string("/dev/zero"), dir.string()}) {
+    r = Run({GLINTMAZE_BINARY, "--headless", "--script", notAScript});
+    EXPECT_EQ(r.exitCode, 2) << notAScript;
+    EXPECT_EQ(r.err, "glintmaze: script " + notAScript + ": it is not a regular file\n");
+  }
   r = Run({GLINTMAZE_BINARY, "--headless", "--frames", "1", "--stage", "11-1"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("glintmaze: there is no stage 11-1\n"), std::string::npos) << r.err;
