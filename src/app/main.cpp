@@ -342,6 +342,11 @@ int main(int argc, char** argv) {
   Veltrane::Launch().adsEnabled = opt.adsEnabled;
   Veltrane::Launch().verbose = opt.verbose;
   if (!opt.dataDir.empty()) engine::PersistentData::SetDirectory(opt.dataDir);
+  // A folder the player named must serve; one line, before anything starts.
+  if (const std::string problem = engine::PersistentData::ChosenProblem(); !problem.empty()) {
+    std::fprintf(stderr, "glintmaze: %s\n", problem.c_str());
+    return 2;
+  }
 
   // A bad script is reported before anything starts.
   std::optional<engine::script::Runner> script;

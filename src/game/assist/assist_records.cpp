@@ -70,6 +70,7 @@ Records& Current() {
 }
 
 bool Write(const Records& r) {
+  if (!engine::PersistentData::Saving()) return false;
   nlohmann::ordered_json j;
   j["colourBlindPalette"] = r.colourBlind;
   j["bestTaps"] = nlohmann::ordered_json::object();
