@@ -66,17 +66,20 @@ constexpr int kWindowIconSize = 64;
 using app::Options;
 
 // Hands stage (level, stage) to the scene's stage manager before its first
-// frame, as the menu does when a stage is chosen. Answers false when the
-// stage table has no such stage.
-bool HandOverStage(engine::Engine& eng, int level, int stage) {
+// frame, as the menu does when a stage is chosen. Answers why not when the
+// stage table has no such stage or its file could not be loaded.
+std::string HandOverStage(engine::Engine& eng, int level, int stage) {
+  const std::string place = std::to_string(level + 1) + "-" + std::to_string(stage + 1);
   // The table the scenes use, loaded once per engine.
   const auto& table = content::GameAssets::Of(eng).stageTable();
-  if (!table || !table->ExistStageData(level, stage)) return false;
+  if (!table || !table->ExistStageData(level, stage)) return "there is no stage " + place;
+  const auto data = table->GetStageDataByIndex(level, stage);
+  if (data && !data->Loaded()) return "stage " + place + " cannot be loaded: " + data->loadError;
   engine::GameObject* holder = eng.FindWithTag("StageManager");
   auto* manager = holder ? holder->GetComponent<Veltrane::StageManager>() : nullptr;
-  if (!manager) return false;
-  manager->SetStageInfo(table->GetStageDataByIndex(level, stage), level, stage);
-  return true;
+  if (!manager) return "there is no stage " + place;
+  manager->SetStageInfo(data, level, stage);
+  return {};
 }
 
 // The autoplay taps through the pointer of whichever loop runs.
@@ -374,6 +377,11 @@ int main(int argc, char** argv) {
   Veltrane::Launch().adsEnabled = opt.adsEnabled;
   Veltrane::Launch().verbose = opt.verbose;
   if (!opt.dataDir.empty()) engine::PersistentData::SetDirectory(opt.dataDir);
+  // A folder the player named must serve; one line, before anything starts.
+  if (const std::string problem = engine::PersistentData::ChosenProblem(); !problem.empty()) {
+    std::fprintf(stderr, "glintmaze: %s\n", problem.c_str());
+    return 2;
+  }
 
   // A bad script is reported before anything starts.
   std::optional<engine::script::Runner> script;
@@ -381,7 +389,7 @@ int main(int argc, char** argv) {
     std::vector<engine::script::Command> commands;
     std::string error;
     if (!engine::script::Load(opt.scriptPath, commands, error)) {
-      std::fprintf(stderr, "glintmaze: script %s: %s\n", opt.scriptPath.c_str(), error.c_str());
+      std::fprintf(stderr, "glintmaze: script %s\n", error.c_str());
       return 2;
     }
     script.emplace(std::move(commands));
@@ -454,9 +462,11 @@ int main(int argc, char** argv) {
     }
   }
   eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
-  if (opt.level >= 0 && !HandOverStage(eng, opt.level, opt.stage)) {
-    Refuse(logFile, "there is no stage " + std::to_string(opt.level + 1) + "-" + std::to_string(opt.stage + 1));
-    return 2;
+  if (opt.level >= 0) {
+    if (const std::string why = HandOverStage(eng, opt.level, opt.stage); !why.empty()) {
+      Refuse(logFile, why);
+      return 2;
+    }
   }
   solver::Autoplay* player = autoplay ? &*autoplay : nullptr;
   int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr, player)

@@ -58,6 +58,8 @@ bool UserDataManager::Initialize(const StageTable& table) {
         Warn("Initialize", "Stage Data is null");
         continue;
       }
+      // A stage whose file could not be loaded has no record to keep.
+      if (!stage->Loaded()) continue;
       keys.push_back(stage->saveKey);
     }
   }
