@@ -113,9 +113,11 @@ void PrintFrameTimes(std::vector<double> ms) {
 }
 
 // How many frames a run lasts; -1 for as long as the window stays open or
-// the script goes on.
+// the script goes on. A benchmark with a script times its frames once the
+// script has taken the game to the screen to measure, so it counts them
+// itself.
 int FrameLimit(const Options& opt, int otherwise) {
-  if (opt.benchmarkFrames > 0) return opt.benchmarkFrames;
+  if (opt.benchmarkFrames > 0) return opt.scriptPath.empty() ? opt.benchmarkFrames : -1;
   if (opt.frames) return *opt.frames;
   if (!opt.screenshotPath.empty()) return 120;
   return otherwise;
@@ -215,6 +217,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
 
   for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
     const Clock::time_point start = Clock::now();
+    const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
     if (!window.PumpEvents(eng.input())) break;
     // Sound stops while the game is in the background, device or not.
     if (bool focused = true; window.TakeFocusChange(focused) && audio.IsOpen()) audio.SetPaused(!focused);
@@ -254,7 +257,8 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     if (frame == 0 && opt.benchmarkFrames > 0)
       std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
                    MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (opt.benchmarkFrames > 0) frameMs.push_back(MillisecondsBetween(start, end));
+    if (timed) frameMs.push_back(MillisecondsBetween(start, end));
+    if (timed && static_cast<int>(frameMs.size()) >= opt.benchmarkFrames) break;
     if (script && script->quitRequested()) break;
     if (autoplay && autoplay->finished()) break;
     if (opt.benchmarkFrames > 0) continue;  // as fast as frames go
@@ -338,17 +342,21 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
 
   for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
     const Clock::time_point start = Clock::now();
+    const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
     backend.Step(1);
-    if (opt.benchmarkFrames > 0) {
+    if (timed) {
       // What a frame costs short of the GPU: the game and the draw list.
       list.Collect(eng);
       frameMs.push_back(MillisecondsBetween(start, Clock::now()));
+      if (static_cast<int>(frameMs.size()) >= opt.benchmarkFrames) break;
     }
     if (script) script->AfterFrame(host);
     if (autoplay) autoplay->AfterFrame(eng, pointer);
     if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
     if (autoplay && autoplay->finished()) break;
-    if (script && (script->quitRequested() || (script->finished() && frameLimit < 0 && !autoplay))) break;
+    if (script && (script->quitRequested() ||
+                   (script->finished() && frameLimit < 0 && !autoplay && opt.benchmarkFrames == 0)))
+      break;
   }
   PrintFrameTimes(std::move(frameMs));
   return ExitCode(opt, script, shotTaken);
