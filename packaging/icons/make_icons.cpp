@@ -3,7 +3,11 @@
 // 512-unit frame: a launcher block, a beam bent by a mirror, and the target it
 // lights. Each pixel averages 8x8 samples, so the small sizes stay smooth.
 //   glintmaze-icons OUTDIR NAME SIZE...   writes OUTDIR/SIZExSIZE/apps/NAME.png
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>
