@@ -40,6 +40,7 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui_report.h"
 #include "game/play/stage_manager.h"
 #include "game/stage/assets_dir.h"
@@ -414,6 +415,8 @@ int main(int argc, char** argv) {
     logFile.Attach();
   engine::Log::Write(engine::LogLevel::Info,
                      app::VersionLine() + " starts; assets in " + Veltrane::AssetsDirectory().string());
+  // The shipped fonts are read from the same folder as the rest of the data.
+  engine::ui::Fonts::SetAssetsDirectory(Veltrane::AssetsDirectory());
 
   engine::Engine eng;
   eng.random().InitState(app::LaunchSeed(opt, std::random_device{}()));
