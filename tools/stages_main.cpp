@@ -4,6 +4,7 @@
 //   glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]
 //   glintmaze-stages par [--assets DIR] [--check]
 //   glintmaze-stages view [--assets DIR]
+//   glintmaze-stages frame [--assets DIR] [--check]
 // Levels and stages are counted from 1 here, as the player sees them.
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "game/stage/stage_io.h"
 #include "solver/generator.h"
 #include "solver/hint_table.h"
+#include "solver/start_camera.h"
 #include "solver/verify.h"
 #include "solver/view_checks.h"
 
@@ -30,7 +32,8 @@ int Usage() {
                "  glintmaze-stages solve LEVEL-STAGE [--assets DIR]\n"
                "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n"
                "  glintmaze-stages par [--assets DIR] [--check]\n"
-               "  glintmaze-stages view [--assets DIR]\n";
+               "  glintmaze-stages view [--assets DIR]\n"
+               "  glintmaze-stages frame [--assets DIR] [--check]\n";
   return 2;
 }
 
@@ -90,6 +93,12 @@ int main(int argc, char** argv) {
   if (command == "view") {
     if (!positional.empty()) return Usage();
     return solver::PrintViewFigures(assets, std::cout) ? 0 : 1;
+  }
+  if (command == "frame") {
+    // Gives failing stages a starting camera that passes; --check only
+    // prints what it would change.
+    if (!positional.empty()) return Usage();
+    return solver::FrameStages(assets, !check, std::cout) ? 0 : 1;
   }
   if (command == "solve") {
     int l = 0, s = 0;

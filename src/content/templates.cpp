@@ -45,7 +45,7 @@ constexpr float kSpokeWidth = 0.05f;
 // Tap shapes are wider than the thin lines they stand for, so a finger
 // finds them.
 constexpr float kTrackTapWidth = 0.7f;
-constexpr float kSpokeTapWidth = 0.5f;
+constexpr float kSpokeTapWidth = 0.7f;
 
 // Colours of the objects' bodies.
 constexpr Color kLauncherBody{0.16f, 0.18f, 0.22f, 1.f};
@@ -205,9 +205,10 @@ GameObject* BuildMoveContainer(engine::Engine& e, GameAssets& a) {
     GameObject* p = e.CreateTemplate(name, &root->transform());
     p->AddComponent<engine::MeshRenderer>("torus", mats.Lit(kCarrierBody, kCarrierGlow));
     p->transform().SetLocalScale({1.3f, 0.6f, 1.3f});
-    // The ring takes taps; in the point's scaled space, so 1.3 x 0.84 x 1.3.
+    // The ring takes taps, a little beyond its rim so a finger finds it;
+    // in the point's scaled space, so 1.8 x 1.2 x 1.8.
     p->SetLayer(engine::kTapOnlyLayer);
-    p->AddComponent<engine::BoxCollider>()->SetSize({1.f, 1.4f, 1.f});
+    p->AddComponent<engine::BoxCollider>()->SetSize({1.385f, 2.f, 1.385f});
     points.push_back(&p->transform());
   }
   mover->SetMovePoints(points);
@@ -225,8 +226,9 @@ GameObject* BuildRotateContainer(engine::Engine& e, GameAssets& a) {
   rotator->SetKind(Veltrane::ROTATE_CONTAINER);
   // A ring around the carried object's waist shows the axis it turns about.
   Part(e, root, "Ring", "torus", mats.Lit(kCarrierBody, kCarrierGlow), {1.5f, 0.8f, 1.5f});
-  // The ring and the band round the carried object's waist take taps.
-  TapCollider(e, root, {1.6f, 1.1f, 1.6f});
+  // The ring and the band round the carried object's waist take taps, a
+  // little beyond the rim so a finger finds them.
+  TapCollider(e, root, {1.8f, 1.2f, 1.8f});
   rotator->SetRotateTime(0.5f);
   rotator->SetDriveSE(a.clips().rotateDrive);
   rotator->SetShineCircleParticle(ShineCircle(e, root, mats));
@@ -267,7 +269,7 @@ GameObject* BuildRotateTable(engine::Engine& e, GameAssets& a) {
   GameObject* face = e.CreateTemplate("Face", &root->transform());
   Part(e, face, "FaceMesh", "cube", mats.Lit(kCarrierBody, kCarrierGlow), Vector3(0.42f), Vector3(0.f),
        {35.26f, 45.f, 0.f});
-  TapCollider(e, root, Vector3(1.1f));  // the hub
+  TapCollider(e, root, Vector3(1.6f));  // the hub, reaching halfway to the children
   table->SetVertexTransform(&vertex->transform());
   table->SetEdgeTransform(&edge->transform());
   table->SetFaceTransform(&face->transform());

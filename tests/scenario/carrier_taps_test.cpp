@@ -70,7 +70,7 @@ TEST_F(CarrierTapsTest, EveryPointSampledOnARotateContainersRingTurnsIt) {
 }
 
 TEST_F(CarrierTapsTest, TapsAlongAMoveTrackAndOnItsEmptyEndSlideTheChild) {
-  const Vector3 from{-2, 0, 0}, to{4, 0, 0};
+  const Vector3 from{-2, 0, 0}, to{2, 0, 0};
   Open(StageBuilder().Camera(PlayerCameraTypes::NEAR, {30.f, 0.f, 0.f}).Move(from, to, BLOCK)
            .Focus(kUnlitTarget).Build());
   MoveContainer* carrier = Placed<MoveContainer>().at(0);
