@@ -226,7 +226,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     eng.screen().height = window.drawableHeight();
     eng.screen().dpi = window.dpi();
     // In the background the game's clock stops: no frame runs, and the
-    // picture is redrawn a few times a second until focus comes back. Runs
+    // picture is redrawn twice a second until focus comes back. Runs
     // that step a fixed time go on regardless.
     if (!fixedStep && !window.focused()) {
       list.Collect(eng);

@@ -365,7 +365,7 @@ void BuildGameScene(engine::Engine& e) {
   keys->SetZoomSlider(zoom->slider());
   keys->SetPlayerController(player);
   // Over the HUD: the tutorial of the stage, if it has one.
-  BuildTutorial(e, canvas, stageMgr, gameMgr, player);
+  Veltrane::TutorialManager* tutorial = BuildTutorial(e, canvas, stageMgr, gameMgr, player);
 
   GameObject* sceneObj = e.CreateGameObject("GameScene");
   auto* scene = sceneObj->AddComponent<Veltrane::GameScene>();
@@ -412,7 +412,7 @@ void BuildGameScene(engine::Engine& e) {
   AddGameSceneBackKey(e, scene);
 
   // Undo, hints, taps against par and the colours' glyphs.
-  BuildAssist(e, {canvas, result->root(), stageMgr, gameMgr, focusCounter, result});
+  BuildAssist(e, {canvas, result->root(), stageMgr, gameMgr, focusCounter, result, tutorial});
 
   // Last, once the HUD is complete: the banner lifts its bottom row.
   BuildGameSceneAds(e, scene, canvas);
