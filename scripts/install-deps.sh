@@ -19,6 +19,8 @@ packages=(
   # server without a screen for the end-to-end tests.
   libgl1 libglx-mesa0 libegl1 libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
+  # Window checks under Xvfb: moving the focus and reading window properties.
+  xdotool x11-utils
   # The Debian package and the desktop files' checks: cpack's dependency
   # scan (dpkg-shlibdeps, file) and the two validators.
   dpkg-dev file desktop-file-utils appstream

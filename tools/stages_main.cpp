@@ -3,6 +3,7 @@
 //   glintmaze-stages solve LEVEL-STAGE [--assets DIR]
 //   glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]
 //   glintmaze-stages par [--assets DIR] [--check]
+//   glintmaze-stages view [--assets DIR]
 //   glintmaze-stages --help
 // Levels and stages are counted from 1 here, as the player sees them. The
 // tools play stages through the game itself, which keeps save records; they
@@ -27,6 +28,7 @@
 #include "solver/generator.h"
 #include "solver/hint_table.h"
 #include "solver/verify.h"
+#include "solver/view_checks.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ void PrintUsage(std::ostream& out) {
          "  glintmaze-stages solve LEVEL-STAGE [--assets DIR] [--data-dir DIR]\n"
          "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n"
          "  glintmaze-stages par [--assets DIR] [--check] [--data-dir DIR]\n"
+         "  glintmaze-stages view [--assets DIR] [--data-dir DIR]\n"
          "  glintmaze-stages --help\n"
          "Save records of the stages played go to --data-dir, or else to a scratch\n"
          "folder removed at exit.\n";
@@ -154,6 +157,10 @@ int main(int argc, char** argv) {
     if (!positional.empty()) return Usage();
     const solver::TableReport report = solver::VerifyTable(assets, &std::cout);
     return report.failed() == 0 && !report.stages.empty() ? 0 : 1;
+  }
+  if (command == "view") {
+    if (!positional.empty()) return Usage();
+    return solver::PrintViewFigures(assets, std::cout) ? 0 : 1;
   }
   if (command == "solve") {
     int l = 0, s = 0;

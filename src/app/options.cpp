@@ -73,6 +73,7 @@ constexpr std::array kOptionDefs{
            if (!ParsePair(v, 'x', w, h) || w < 1 || h < 1 || w > 16384 || h > 16384) return false;
            o.width = w;
            o.height = h;
+           o.windowSizeGiven = true;
            return true;
          }},
     OptionDef{"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter toggles it)", nullptr,
@@ -81,6 +82,13 @@ constexpr std::array kOptionDefs{
          [](Options& o, std::string_view v) { return ParseStage(v, o.level, o.stage); }},
     OptionDef{"--autoplay", "L-S", "play stage S of level L by itself, from its solution", "needs LEVEL-STAGE counted from 1",
          [](Options& o, std::string_view v) { return ParseStage(v, o.autoplayLevel, o.autoplayStage); }},
+    OptionDef{"--seed", "N", "start the random generator from N (0 to 999999999)", "needs a whole number",
+         [](Options& o, std::string_view v) {
+           int n = 0;
+           if (!ParseCount(v, n, 999999999)) return false;
+           o.seed = static_cast<uint32_t>(n);
+           return true;
+         }},
     OptionDef{"--debug", nullptr, "offer the debug window in the menu", nullptr,
          [](Options& o, std::string_view) { return o.debug = true; }},
     OptionDef{"--fps", nullptr, "show the frame rate", nullptr,
@@ -174,6 +182,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return result;
 }
 
+uint32_t LaunchSeed(const Options& o, uint32_t fresh) {
+  if (o.seed) return *o.seed;
+  const bool repeatable = o.headless || !o.scriptPath.empty() || !o.screenshotPath.empty() || o.benchmarkFrames > 0 ||
+                          o.autoplayLevel >= 0;
+  return repeatable ? kFixedSeed : fresh;
+}
+
 std::string VersionLine() { return std::string("glintmaze ") + GLINTMAZE_VERSION; }
 
 void PrintUsage(std::FILE* out) {
@@ -201,6 +216,8 @@ void PrintUsage(std::FILE* out) {
       "  move X Y         move the pointer to X Y\n"
       "  release          lift the pointer\n"
       "  screenshot PATH  save the last drawn frame as a PNG\n"
+      "  controls PATH    write the pressable controls and their rectangles\n"
+      "  wait-for NAME N  wait until the object NAME shows, at most N frames\n"
       "  quit             end the run\n"
       "X Y are pixel column and row counted from the TOP-LEFT corner, as you read them\n"
       "off a screenshot. Commands run between frames; scripted, screenshot and benchmark\n"

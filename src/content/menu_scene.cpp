@@ -454,12 +454,7 @@ Veltrane::SettingWindow* SettingsPanel(engine::Engine& e, GameObject* canvas, Me
   settings->SetToggleButtonSE(MenuAssets::Of(e).clips().toggle);
   // Beam colours a colour-blind player can tell apart: kept in the game's
   // own settings file, not in the save records.
-  Veltrane::ToggleButton* palette = SwitchRow(e, "PaletteToggle", window, -280.f, "Colour-blind colours");
-  palette->Setup(Veltrane::IsColourBlindPalette());
-  const engine::Ref<Veltrane::ToggleButton> paletteRef(palette);
-  palette->gameObject()->GetComponent<engine::ui::Button>()->onClick().AddListener([paletteRef] {
-    if (Veltrane::ToggleButton* t = paletteRef.Get()) Veltrane::SetColourBlindPalette(t->IsActive());
-  });
+  settings->SetColourBlindButton(SwitchRow(e, "PaletteToggle", window, -280.f, "Colour-blind colours"));
   MenuButton(e, "CreditButton", window, Place::At(0.5f, 0.5f, {0.f, -425.f}, {720.f, 120.f}), "Credits", 58, kQuiet,
              menu, &MenuScene::OnTapOpenCreditButton);
   MenuButton(e, "PrivacyPolicyButton", window, Place::At(0.5f, 0.5f, {0.f, -565.f}, {720.f, 120.f}), "Privacy Policy",
@@ -614,7 +609,7 @@ void BuildMenuScene(engine::Engine& e) {
   GameObject* sceneObj = e.CreateGameObject("MenuScene");
   auto* menu = sceneObj->AddComponent<MenuScene>();
 
-  GameObject* canvas = engine::ui::CreateCanvas(e, "Canvas")->gameObject();
+  GameObject* canvas = ui_build::ScreenCanvas(e, "Canvas")->gameObject();
   GameObject* top = TopPanel(e, canvas, menu);
   Veltrane::LevelList* levelList = LevelListPanel(e, canvas, menu);
   Veltrane::StageList* stageList = StageListPanel(e, canvas, menu);

@@ -1,6 +1,8 @@
 // The game binary from the outside: options, scripted runs, screenshots,
 // the benchmark report and the no-display message.
 #include <gtest/gtest.h>
+// The PNG reader, compiled here from its header (no stb library is linked).
+#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 #include <stdlib.h>
 

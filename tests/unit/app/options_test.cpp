@@ -39,7 +39,7 @@ TEST(CommandLine, EveryOptionIsAcceptedAndListedInTheHelp) {
       {{"--benchmark-frames", "5"}}, {{"--stage", "2-3"}},   {{"--fullscreen"}},
       {{"--autoplay", "1-4"}},   {{"--debug"}},              {{"--fps"}},
       {{"--no-ads"}},            {{"--verbose"}},            {{"--help"}},
-      {{"--version"}},
+      {{"--version"}},           {{"--seed", "42"}},
   };
   const std::string usage = Usage();
   for (const Case& c : cases) {
@@ -136,6 +136,8 @@ TEST(CommandLine, MistakesFailWithOneLineNamingThem) {
       {{"--autoplay", "x"}, "--autoplay needs LEVEL-STAGE counted from 1, got 'x'"},
       {{"--data-dir="}, "--data-dir needs a directory, got ''"},
       {{"--headless=yes"}, "--headless takes no value (see --help)"},
+      {{"--seed", "-1"}, "--seed needs a whole number, got '-1'"},
+      {{"--seed", "1000000000"}, "--seed needs a whole number, got '1000000000'"},
       {{"--stage", "1-1", "--autoplay", "1-2"}, "--stage and --autoplay name different stages"},
   };
   for (const Case& c : cases) {
@@ -146,6 +148,32 @@ TEST(CommandLine, MistakesFailWithOneLineNamingThem) {
   }
   // The same stage twice is no conflict.
   EXPECT_EQ(Parse({"--stage", "1-2", "--autoplay", "1-2"}).action, Action::Run);
+}
+
+// Which seed a launch starts its random generator from: the one asked for,
+// a fixed one for runs that must repeat, a fresh one for a player's game.
+TEST(CommandLine, TheSeedIsFreshForAPlayerFixedForRepeatableRunsOrAsAsked) {
+  constexpr uint32_t kFresh = 123456u;
+  struct Case {
+    std::vector<std::string> args;
+    uint32_t seed;
+  };
+  const std::vector<Case> cases = {
+      {{}, kFresh},
+      {{"--stage", "2-1", "--window", "720x1280"}, kFresh},
+      {{"--headless"}, app::kFixedSeed},
+      {{"--script", "s.txt"}, app::kFixedSeed},
+      {{"--screenshot", "a.png"}, app::kFixedSeed},
+      {{"--benchmark-frames", "5"}, app::kFixedSeed},
+      {{"--autoplay", "1-1"}, app::kFixedSeed},
+      {{"--seed", "7"}, 7u},
+      {{"--seed=0", "--script", "s.txt"}, 0u},
+  };
+  for (const Case& c : cases) {
+    const app::CommandLine r = Parse(c.args);
+    ASSERT_EQ(r.action, Action::Run) << r.error;
+    EXPECT_EQ(app::LaunchSeed(r.options, kFresh), c.seed) << (c.args.empty() ? "no options" : c.args[0]);
+  }
 }
 
 }  // namespace
