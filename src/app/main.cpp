@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -35,6 +34,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/files.h"
 #include "engine/platform/persistent_data.h"
 #include "engine/platform/vibrator.h"
 #include "engine/render/mesh_library.h"
@@ -171,11 +171,9 @@ bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& p
 bool SaveControls(engine::Engine& eng, const std::string& path) {
   const std::string text = engine::ui::FormatControls(engine::ui::InteractiveControls(eng), eng.screen().width,
                                                       eng.screen().height);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls to " + path + "...");
+  const engine::Files::Result written = engine::Files::Write(path, text);
+  if (written) return true;
+  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls: " + written.why + "...");
   return false;
 }
 
