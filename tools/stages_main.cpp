@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/ui/font.h"
 #include "game/stage/assets_dir.h"
 #include "game/stage/json_document.h"
 #include "game/stage/stage_io.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   const std::string command = args[0];
   std::filesystem::path assets = Veltrane::AssetsDirectory();
+  // Fonts come from the installed game's data, whatever --assets names.
+  engine::ui::Fonts::SetAssetsDirectory(assets);
   std::filesystem::path outDir = "generated-stages";
   std::optional<long> level, count, seed, stage;
   std::vector<std::string> positional;
