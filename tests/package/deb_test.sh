@@ -42,12 +42,16 @@ if [ -e "$root/usr/games/glintmaze-editor" ]; then
   dpkg-deb -f "$deb" Description | grep -q glintmaze-editor || fail "the description does not name the stage editor"
 fi
 # The DejaVu faces are the package's own files or links to the system's
-# same files (then the package depends on fonts-dejavu-core).
+# same files (then the package depends on fonts-dejavu-core, and the scratch
+# root gets that package's files, as an install would).
 for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
   f="$root/usr/share/glintmaze/assets/fonts/$font"
   if [ -L "$f" ]; then
-    [ -s "$(readlink "$f")" ] || fail "$font links to a missing $(readlink "$f")"
+    target=$(realpath -m "/usr/share/glintmaze/assets/fonts/$(readlink "$f")")
     [[ ",$depends," =~ [,\ ]fonts-dejavu-core[\ ,\(] ]] || fail "$font is a link but Depends lacks fonts-dejavu-core"
+    dpkg -S "$target" 2>/dev/null | grep -q '^fonts-dejavu-core:' || fail "$font links to $target, not a file of fonts-dejavu-core"
+    mkdir -p "$root$(dirname "$target")"
+    cp "$target" "$root$target"
   else
     [ -s "$f" ] || fail "the package lacks $font"
   fi
