@@ -21,6 +21,8 @@ packages=(
   # server without a screen for the end-to-end tests.
   libgl1 libglx-mesa0 libegl1 libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
+  # Window checks under Xvfb: moving the focus and reading window properties.
+  xdotool x11-utils
   # The Debian package and the desktop files' checks: cpack's dependency
   # scan (dpkg-shlibdeps, file), the two validators and Debian's package
   # checker.
