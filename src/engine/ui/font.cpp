@@ -1,4 +1,5 @@
 #include "engine/ui/font.h"
+#include "engine/core/startup_timer.h"
 
 #include <stb/stb_truetype.h>
 
@@ -94,6 +95,7 @@ constexpr float kStandInDescent = 0.24f;
 
 struct FontState {
   bool searched = false;
+  bool fallbackSearched = false;
   std::vector<std::string> regularPaths = StandardRegular();
   std::vector<std::string> boldPaths = StandardBold();
   std::vector<std::string> fallbackPaths = StandardFallback();
@@ -112,21 +114,34 @@ std::unique_ptr<FontFace> First(const std::vector<std::string>& paths) {
   return nullptr;
 }
 
+// The fallback face is large (a Japanese font is several megabytes) and
+// most runs never show a glyph the Latin faces lack, so it is read the first
+// time one is asked for, or at once when there is no Latin face.
+FontFace* FallbackFace() {
+  FontState& s = State();
+  if (!s.fallbackSearched) {
+    s.fallbackSearched = true;
+    const startup::Scope timed("fonts");
+    s.fallback = First(s.fallbackPaths);
+    if (!s.fallback && s.regular)
+      Log::Write(LogLevel::Warning,
+                 "Warning - Fonts::Load() - No Japanese font found (install fonts-ipafont-gothic); such glyphs show "
+                 "as boxes...");
+  }
+  return s.fallback.get();
+}
+
 void Search() {
   FontState& s = State();
   if (s.searched) return;
   s.searched = true;
+  const startup::Scope timed("fonts");
   s.regular = First(s.regularPaths);
   s.bold = First(s.boldPaths);
-  s.fallback = First(s.fallbackPaths);
-  if (!s.regular && !s.fallback)
+  if (!s.regular && !FallbackFace())
     Log::Write(LogLevel::Warning,
                "Warning - Fonts::Load() - No font file found (install fonts-dejavu-core); text is laid out but not "
                "drawn...");
-  else if (!s.fallback)
-    Log::Write(LogLevel::Warning,
-               "Warning - Fonts::Load() - No Japanese font found (install fonts-ipafont-gothic); such glyphs show as "
-               "boxes...");
 }
 
 const FontFace* Latin(FontStyle style) {
@@ -140,12 +155,12 @@ const FontFace* Latin(FontStyle style) {
 
 const FontFace* Fonts::Primary(FontStyle style) {
   if (const FontFace* f = Latin(style)) return f;
-  return State().fallback.get();
+  return FallbackFace();
 }
 
 const FontFace* Fonts::Fallback() {
   Search();
-  return State().fallback.get();
+  return FallbackFace();
 }
 
 ResolvedGlyph Fonts::Resolve(uint32_t codepoint, FontStyle style) {
@@ -160,10 +175,12 @@ ResolvedGlyph Fonts::Resolve(uint32_t codepoint, FontStyle style) {
   } else {
     r.face = primary;
     r.glyph = primary->GlyphIndex(codepoint);
-    if (r.glyph == 0 && s.fallback && s.fallback.get() != primary) {
-      if (const int g = s.fallback->GlyphIndex(codepoint); g != 0) {
-        r.face = s.fallback.get();
-        r.glyph = g;
+    if (r.glyph == 0) {
+      if (const FontFace* fallback = FallbackFace(); fallback && fallback != primary) {
+        if (const int g = fallback->GlyphIndex(codepoint); g != 0) {
+          r.face = fallback;
+          r.glyph = g;
+        }
       }
     }
     r.advance = r.face->AdvanceEm(r.glyph);
@@ -198,6 +215,7 @@ void Fonts::SetSearchPaths(std::vector<std::string> regular, std::vector<std::st
   s.fallback.reset();
   s.cache.clear();
   s.searched = false;
+  s.fallbackSearched = false;
 }
 
 void Fonts::ResetSearchPaths() { SetSearchPaths(StandardRegular(), StandardBold(), StandardFallback()); }

@@ -1,4 +1,5 @@
 #include "engine/ui/glyph_atlas.h"
+#include "engine/core/startup_timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,7 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const FontFace& face, int glyph, int pi
   const Key key{&face, glyph, pixelSize};
   if (auto it = m_entries.find(key); it != m_entries.end()) return it->second.width > 0 ? &it->second : nullptr;
   if (m_full) return nullptr;
+  const startup::Scope timed("glyphs");
 
   Entry e;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
