@@ -24,10 +24,16 @@ std::unique_ptr<FontFace> FontFace::Load(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
   std::unique_ptr<FontFace> face(new FontFace);
+  // Read at its own size: a face is kept for the whole run.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    if (const long size = std::ftell(f); size > 0) face->m_data.reserve(static_cast<size_t>(size));
+    std::rewind(f);
+  }
   unsigned char buffer[65536];
   size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) face->m_data.insert(face->m_data.end(), buffer, buffer + n);
   std::fclose(f);
+  face->m_data.shrink_to_fit();
   if (face->m_data.size() < 12) return nullptr;
   const int offset = stbtt_GetFontOffsetForIndex(face->m_data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&face->m_impl->info, face->m_data.data(), offset)) return nullptr;
