@@ -296,6 +296,7 @@ bool GlRenderer::BuildPrograms() {
       {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
       {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames)},
       {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames)},
+      {&m_uiCoverage, "Text UI", shaders::kUiVertex, shaders::kUiCoverageFragment, kUiNames, std::size(kUiNames)},
   };
   for (const ProgramSource& s : programs) {
     std::string error;
@@ -334,7 +335,7 @@ void GlRenderer::BuildSkyGrid() {
 }
 
 void GlRenderer::Shutdown() {
-  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui, &m_uiPlain}) {
+  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage}) {
     if (p->id) glDeleteProgram(p->id);
     p->id = 0;
   }
@@ -404,7 +405,10 @@ unsigned GlRenderer::TextureFor(const TextureLibrary& textures, uint32_t handle)
   if (!g.id) glGenTextures(1, &g.id);
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+  if (t->coverage)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, t->pixels.data());
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
   if (t->mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -813,23 +817,24 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   // size shows it stretched rather than cut.
   const float sw = static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
   const float sh = static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
-  for (const Program* p : {&m_uiPlain, &m_ui}) {
+  for (const Program* p : {&m_uiPlain, &m_uiCoverage, &m_ui}) {
     glUseProgram(p->id);
     glUniform2f(p->loc[kUiScreen], sw, sh);
+    glUniform1i(p->loc[kUiTexture], 0);
   }
-  glUniform1i(m_ui.loc[kUiTexture], 0);
-  bool plain = false;  // the program in use
+  const Program* inUse = &m_ui;
   for (const UiBatch& b : ui.batches()) {
     if (b.indexCount == 0) continue;
-    unsigned tex = 0;
+    const Program* program = &m_uiPlain;
     if (b.texture) {
-      tex = TextureFor(textures, b.texture.id);
+      const unsigned tex = TextureFor(textures, b.texture.id);
       if (!tex) continue;
       UseTexture(0, tex);
+      program = textures.Get(b.texture)->coverage ? &m_uiCoverage : &m_ui;
     }
-    if (plain != !tex) {
-      plain = !tex;
-      glUseProgram(plain ? m_uiPlain.id : m_ui.id);
+    if (program != inUse) {
+      inUse = program;
+      glUseProgram(program->id);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
