@@ -1,19 +1,15 @@
 #include "engine/ui/font.h"
 
-#include <fcntl.h>
 #include <stb/stb_truetype.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/sha256.h"
+#include "engine/platform/files.h"
 #include "engine/ui/font_check.h"
 #include "engine/ui/font_digests.h"
 
@@ -31,39 +27,33 @@ FontFace::~FontFace() = default;
 
 namespace {
 
-// Only a regular file of a sane size is read: a FIFO or device would block
-// or never end. Opened without blocking so a FIFO swapped in after the
-// check cannot hang the game either.
+// Through the file door, like every file the game reads: regular files
+// only (a FIFO or device is refused without blocking on it), bounded, and
+// served by the platform's handler (the browser build's packaged assets).
 bool ReadFontFile(const std::string& path, std::vector<unsigned char>& out, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    why = errno == ENOENT ? "is missing" : std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return false;
+  std::string bytes;
+  const Files::Result r = Files::Read(path, bytes, kMaxFontFileBytes);
+  switch (r.status) {
+    case Files::Status::Ok:
+      out.assign(bytes.begin(), bytes.end());
+      return true;
+    case Files::Status::Missing:
+      why = "is missing";
+      return false;
+    case Files::Status::NotRegular:
+      why = "is not a regular file";
+      return false;
+    case Files::Status::TooLarge:
+      why = "is larger than any font the game reads";
+      return false;
+    case Files::Status::Failed:
+      break;
   }
-  struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    why = "is not a regular file";
-    ok = false;
-  } else if (ok && static_cast<uint64_t>(st.st_size) > kMaxFontFileBytes) {
-    why = "is larger than any font the game reads";
-    ok = false;
-  }
-  if (ok) {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    // A file that shrank while being read is as good as truncated; the
-    // digest or the structural check refuses what arrived.
-    out.resize(done);
-  }
-  ::close(fd);
-  return ok;
+  // The door's words start with the path, which the caller names already.
+  std::string detail = r.why;
+  if (detail.rfind(path + ": ", 0) == 0) detail.erase(0, path.size() + 2);
+  why = "cannot be read (" + detail + ")";
+  return false;
 }
 
 }  // namespace
