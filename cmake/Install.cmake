@@ -17,7 +17,10 @@ foreach(tool glintmaze-stages glintmaze-editor)
   endif()
 endforeach()
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/glintmaze/assets)
+# The fonts' licence texts are in share/doc/glintmaze/copyright, where
+# installed documentation belongs, rather than among the data.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/glintmaze/assets
+        PATTERN "LICENSE-*" EXCLUDE)
 
 # The manual pages and the Debian changelog, compressed as Debian wants
 # them (gzip -9n: no name or time stamp, so a rebuild gives the same bytes).

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -29,20 +28,33 @@ FontFace::~FontFace() = default;
 
 namespace {
 
-// Only a regular file of a sane size is read (the file door refuses a FIFO
-// or device without blocking on it).
+// Through the file door, like every file the game reads: regular files
+// only (a FIFO or device is refused without blocking on it), bounded, and
+// served by the platform's handler (the browser build's packaged assets).
 bool ReadFontFile(const std::string& path, std::vector<unsigned char>& out, std::string& why) {
   std::string bytes;
   const Files::Result r = Files::Read(path, bytes, kMaxFontFileBytes);
   switch (r.status) {
-    case Files::Status::Ok: break;
-    case Files::Status::Missing: why = "is missing"; return false;
-    case Files::Status::NotRegular: why = "is not a regular file"; return false;
-    case Files::Status::TooLarge: why = "is larger than any font the game reads"; return false;
-    case Files::Status::Failed: why = "cannot be read (" + r.why.substr(std::min(r.why.size(), path.size() + 2)) + ")"; return false;
+    case Files::Status::Ok:
+      out.assign(bytes.begin(), bytes.end());
+      return true;
+    case Files::Status::Missing:
+      why = "is missing";
+      return false;
+    case Files::Status::NotRegular:
+      why = "is not a regular file";
+      return false;
+    case Files::Status::TooLarge:
+      why = "is larger than any font the game reads";
+      return false;
+    case Files::Status::Failed:
+      break;
   }
-  out.assign(bytes.begin(), bytes.end());
-  return true;
+  // The door's words start with the path, which the caller names already.
+  std::string detail = r.why;
+  if (detail.rfind(path + ": ", 0) == 0) detail.erase(0, path.size() + 2);
+  why = "cannot be read (" + detail + ")";
+  return false;
 }
 
 }  // namespace
