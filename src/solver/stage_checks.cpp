@@ -143,22 +143,59 @@ bool FindTapPointOn(const ObjectBase& carrier, engine::Vector2& out, const ViewF
   if (!camera) return false;
   const float w = static_cast<float>(camera->pixelWidth());
   const float h = static_cast<float>(camera->pixelHeight());
+  // What the player's input selects at a pixel inside the frame.
+  auto drives = [&](float x, float y) {
+    if (x < frame.left * w || x > frame.right * w || y < frame.bottom * h || y > frame.top * h) return false;
+    const ObjectBase* tapped = Veltrane::PlayerController::TappedObjectAt(*camera, {x, y});
+    return tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()));
+  };
+  auto tryWorld = [&](const engine::Vector3& p) {
+    const engine::Vector3 s = camera->WorldToScreenPoint(p);
+    if (s.z <= camera->nearClipPlane() || !drives(s.x, s.y)) return false;
+    out = {s.x, s.y};
+    return true;
+  };
+  // The carried objects' centres first, then the centres of the carrier's
+  // own shapes (ring, track, hub, spokes).
   std::vector<ObjectBase*> carried;
   carrier.gameObject()->GetComponentsInChildren(carried);
   for (const ObjectBase* obj : carried) {
     Bounds b;
-    if (obj == &carrier || !ObjectBounds(*obj, b)) continue;
-    const engine::Vector3 s = camera->WorldToScreenPoint(b.centre());
-    if (s.z <= camera->nearClipPlane() || s.x < frame.left * w || s.x > frame.right * w || s.y < frame.bottom * h ||
-        s.y > frame.top * h)
-      continue;
-    // What the player's input selects there.
-    const ObjectBase* tapped = Veltrane::PlayerController::TappedObjectAt(*camera, {s.x, s.y});
-    if (tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()))) {
-      out = {s.x, s.y};
-      return true;
-    }
+    if (obj != &carrier && ObjectBounds(*obj, b) && tryWorld(b.centre())) return true;
   }
+  std::vector<engine::Collider*> shapes;
+  carrier.gameObject()->GetComponentsInChildren(shapes);
+  Bounds all;
+  bool first = true;
+  for (const engine::Collider* c : shapes) {
+    const engine::Transform& t = c->transform();
+    const auto* box = dynamic_cast<const engine::BoxCollider*>(c);
+    const engine::Vector3 centre = t.TransformPoint(box ? box->center() : engine::Vector3(0.f));
+    if (tryWorld(centre)) return true;
+    const engine::Vector3 reach = box ? glm::abs(t.lossyScale() * box->size()) * 0.5f : engine::Vector3(0.5f);
+    Grow(all, centre - reach, first);
+    Grow(all, centre + reach, first);
+  }
+  if (first) return false;
+  // Last, anywhere the carrier shows: a coarse sweep of its screen extent.
+  float left = w, right = 0.f, bottom = h, top = 0.f;
+  for (int k = 0; k < 8; ++k) {
+    const engine::Vector3 s = camera->WorldToScreenPoint({(k & 1) ? all.max.x : all.min.x,
+                                                          (k & 2) ? all.max.y : all.min.y,
+                                                          (k & 4) ? all.max.z : all.min.z});
+    if (s.z <= camera->nearClipPlane()) return false;
+    left = std::min(left, s.x);
+    right = std::max(right, s.x);
+    bottom = std::min(bottom, s.y);
+    top = std::max(top, s.y);
+  }
+  constexpr float kSweepStep = 6.f;
+  for (float y = bottom; y <= top; y += kSweepStep)
+    for (float x = left; x <= right; x += kSweepStep)
+      if (drives(x, y)) {
+        out = {x, y};
+        return true;
+      }
   return false;
 }
 
