@@ -23,6 +23,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/persistent_data.h"
+#include "engine/ui/font.h"
 #include "game/stage/assets_dir.h"
 #include "game/stage/json_document.h"
 #include "game/stage/stage_io.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   std::optional<std::string> dataDir;
   std::filesystem::path assets = Veltrane::AssetsDirectory();
+  // Fonts come from the installed game's data, whatever --assets names.
+  engine::ui::Fonts::SetAssetsDirectory(assets);
   std::filesystem::path outDir = "generated-stages";
   std::optional<long> level, count, seed, stage;
   std::vector<std::string> positional;

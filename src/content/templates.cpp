@@ -1,4 +1,5 @@
 #include "content/templates.h"
+#include "engine/core/startup_timer.h"
 
 #include <string>
 #include <vector>
@@ -394,7 +395,10 @@ engine::Color LaserColor(const Veltrane::EnergyBoxColorTable& table, LaserTypes:
 }
 
 const std::shared_ptr<Veltrane::StageTable>& GameAssets::stageTable() {
-  if (!m_stageTable) m_stageTable = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  if (!m_stageTable) {
+    const engine::startup::Scope timed("stage table");
+    m_stageTable = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  }
   return m_stageTable;
 }
 
@@ -409,6 +413,7 @@ engine::GameObject* GameAssets::ObjectTemplate(Veltrane::OBJECT_KIND kind) const
 }
 
 void GameAssets::Build(engine::Engine& e) {
+  const engine::startup::Scope timed("game assets");
   m_colorTable = Veltrane::EnergyBoxColorTableLoader::LoadResource(Veltrane::AssetsDirectory());
   if (!m_colorTable) m_colorTable = std::make_shared<Veltrane::EnergyBoxColorTable>();
 

@@ -209,7 +209,8 @@ TEST(ShaderCatalogue, DeclaresTheNamedPropertiesWithTheirDefaults) {
       {"Beam", "_EmissiveColor", T::Color, {1, 1, 1, 1}},  {"Beam", "_Pattern", T::Vector, {0, 0, 0, 0}},
       {"Track", "_Color", T::Color, {1, 1, 1, 1}},
       {"Track", "_Tiling", T::Vector, {1, 1, 0, 0}},       {"Track", "_ScrollSpeed", T::Vector, {0, 0, 0, 0}},
-      {"Track", "_IsReverse", T::Float, {0, 0, 0, 0}},     {"Particle", "_Color", T::Color, {1, 1, 1, 1}},
+      {"Track", "_IsReverse", T::Float, {0, 0, 0, 0}},     {"Wire", "_Color", T::Color, {1, 1, 1, 1}},
+      {"Particle", "_Color", T::Color, {1, 1, 1, 1}},
       {"Particle", "_ShapeTexture", T::Texture, {0, 0, 0, 0}}, {"Sky", "_Tint", T::Color, {1, 1, 1, 1}},
       {"UI", "_MainColor", T::Color, {1, 1, 1, 1}},        {"UI", "_MainTexture", T::Texture, {0, 0, 0, 0}},
   };
