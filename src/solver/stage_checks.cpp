@@ -161,54 +161,59 @@ bool FindTapPointOn(const ObjectBase& carrier, engine::Vector2& out, const ViewF
   if (!camera) return false;
   const float w = static_cast<float>(camera->pixelWidth());
   const float h = static_cast<float>(camera->pixelHeight());
+  // What the player's input selects at a pixel inside the frame.
+  auto drives = [&](float x, float y) {
+    if (x < frame.left * w || x > frame.right * w || y < frame.bottom * h || y > frame.top * h) return false;
+    const ObjectBase* tapped = Veltrane::PlayerController::TappedObjectAt(*camera, {x, y});
+    return tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()));
+  };
+  auto tryWorld = [&](const engine::Vector3& p) {
+    const engine::Vector3 s = camera->WorldToScreenPoint(p);
+    if (s.z <= camera->nearClipPlane() || !drives(s.x, s.y)) return false;
+    out = {s.x, s.y};
+    return true;
+  };
+  // The carried objects' centres first, then the centres of the carrier's
+  // own shapes (ring, track, hub, spokes).
   std::vector<ObjectBase*> carried;
   carrier.gameObject()->GetComponentsInChildren(carried);
   for (const ObjectBase* obj : carried) {
     Bounds b;
-    if (obj == &carrier || !ObjectBounds(*obj, b)) continue;
-    const engine::Vector3 s = camera->WorldToScreenPoint(b.centre());
-    if (s.z <= camera->nearClipPlane() || s.x < frame.left * w || s.x > frame.right * w || s.y < frame.bottom * h ||
-        s.y > frame.top * h)
-      continue;
-    // What the player's input selects there.
-    const ObjectBase* tapped = Veltrane::PlayerController::TappedObjectAt(*camera, {s.x, s.y});
-    if (tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()))) {
-      out = {s.x, s.y};
-      return true;
-    }
+    if (obj != &carrier && ObjectBounds(*obj, b) && tryWorld(b.centre())) return true;
   }
-  // Where another carrier's body covers every centre, any pixel of what this
-  // one carries that still selects it will do: a finger finds it too.
-  constexpr float kStep = 4.f;
-  for (const ObjectBase* obj : carried) {
-    Bounds b;
-    if (obj == &carrier || !ObjectBounds(*obj, b)) continue;
-    float left = w, right = 0.f, bottom = h, top = 0.f;
-    bool inFront = true;
-    for (int corner = 0; corner < 8; ++corner) {
-      const engine::Vector3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
-                              (corner & 4) ? b.max.z : b.min.z);
-      const engine::Vector3 s = camera->WorldToScreenPoint(p);
-      inFront = inFront && s.z > camera->nearClipPlane();
-      left = std::min(left, s.x);
-      right = std::max(right, s.x);
-      bottom = std::min(bottom, s.y);
-      top = std::max(top, s.y);
-    }
-    if (!inFront) continue;
-    left = std::max(left, frame.left * w);
-    right = std::min(right, frame.right * w);
-    bottom = std::max(bottom, frame.bottom * h);
-    top = std::min(top, frame.top * h);
-    for (float y = bottom; y <= top; y += kStep)
-      for (float x = left; x <= right; x += kStep) {
-        const ObjectBase* tapped = Veltrane::PlayerController::TappedObjectAt(*camera, {x, y});
-        if (tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()))) {
-          out = {x, y};
-          return true;
-        }
+  std::vector<engine::Collider*> shapes;
+  carrier.gameObject()->GetComponentsInChildren(shapes);
+  Bounds all;
+  bool first = true;
+  for (const engine::Collider* c : shapes) {
+    const engine::Transform& t = c->transform();
+    const auto* box = dynamic_cast<const engine::BoxCollider*>(c);
+    const engine::Vector3 centre = t.TransformPoint(box ? box->center() : engine::Vector3(0.f));
+    if (tryWorld(centre)) return true;
+    const engine::Vector3 reach = box ? glm::abs(t.lossyScale() * box->size()) * 0.5f : engine::Vector3(0.5f);
+    Grow(all, centre - reach, first);
+    Grow(all, centre + reach, first);
+  }
+  if (first) return false;
+  // Last, anywhere the carrier shows: a coarse sweep of its screen extent.
+  float left = w, right = 0.f, bottom = h, top = 0.f;
+  for (int k = 0; k < 8; ++k) {
+    const engine::Vector3 s = camera->WorldToScreenPoint({(k & 1) ? all.max.x : all.min.x,
+                                                          (k & 2) ? all.max.y : all.min.y,
+                                                          (k & 4) ? all.max.z : all.min.z});
+    if (s.z <= camera->nearClipPlane()) return false;
+    left = std::min(left, s.x);
+    right = std::max(right, s.x);
+    bottom = std::min(bottom, s.y);
+    top = std::max(top, s.y);
+  }
+  constexpr float kSweepStep = 6.f;
+  for (float y = bottom; y <= top; y += kSweepStep)
+    for (float x = left; x <= right; x += kSweepStep)
+      if (drives(x, y)) {
+        out = {x, y};
+        return true;
       }
-  }
   return false;
 }
 

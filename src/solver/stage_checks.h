@@ -52,9 +52,10 @@ std::vector<std::string> CheckInView(StageWorld& world, StageSolver& solver, con
 bool PlaceStartCamera(StageWorld& world);
 
 // A pixel, inside `frame`, where a tap reaches carrier `carrier` in the
-// current state: the ray from the main camera through it meets one of the
-// carrier's objects first, as the player's input casts it. False when
-// every carried object is hidden behind others or off screen.
+// current state: the player's input selects the carrier or one of its
+// objects there. The carried objects' centres are tried first, then the
+// centres of the carrier's own shapes, then its whole screen extent. False
+// when all of it is hidden behind others or off screen.
 bool FindTapPoint(StageSolver& solver, size_t carrier, engine::Vector2& out, const ViewFrame& frame = {});
 // The same for a carrier of any world, seen through its main camera.
 bool FindTapPointOn(const Veltrane::ObjectBase& carrier, engine::Vector2& out, const ViewFrame& frame = {});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/ads_build.h"
+#include "engine/core/ref.h"
 #include "engine/core/log.h"
 #include "engine/platform/advertising.h"
 #include "engine/ui/event_system.h"
@@ -113,10 +114,11 @@ TEST_F(AdsFlowTest, AnInterstitialAfterTheThirdClearHoldsTheNextStageUntilItIsCl
   EXPECT_EQ(Ads().interstitialLoadCount(), loadsBefore + 1) << "the next advert is asked for at once";
   EXPECT_EQ(log.Count(kNotLoaded), 0);
 
-  // The new scene is known by its stage: its controller may well sit where
-  // the old one's memory was.
-  ASSERT_TRUE(w.backend.StepUntil(
-      [&] { return Scene() && Stage() && Stage()->StageIndex() == static_cast<int>(kStage) + 1; }, 120));
+  // By a checked reference, not the address: the next scene's controller
+  // may be built where the old one was.
+  const engine::Ref<GameScene> held(heldScene);
+  ASSERT_TRUE(w.backend.StepUntil([&] { return Scene() && !held.Get(); }, 120));
+  EXPECT_EQ(Stage()->StageIndex(), static_cast<int>(kStage) + 1);
 }
 
 TEST_F(AdsFlowTest, WhenNoAdvertCouldLoadTheNextStageButtonChangesSceneAtOnce) {
