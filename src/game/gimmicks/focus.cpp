@@ -1,5 +1,6 @@
 #include "game/gimmicks/focus.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -8,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "game/audio/sound_manager.h"
+#include "game/gimmicks/carrier_support.h"
 #include "game/gimmicks/laser_launcher.h"
 #include "game/play/game_manager.h"
 #include "game/stage/energy_box_color_table.h"
@@ -152,8 +154,11 @@ void Focus::UpdateHitLaserLauncher() {
   RemoveHitLaserLauncher();
   if (!ShownHitLaserLauncher()) return;
   m_hitLaserActiveIntervalTimer += engine::Time::deltaTime();
-  if (m_hitLaserActiveIntervalTimer >= m_kHitLaserActiveInterval) {
-    m_hitLaserActiveIntervalTimer = 0.f;
+  // The time past the interval carries into the next one, and a sum of
+  // frame times a hair short of it counts, so 60 frames at 60 fps are a
+  // second every time rather than 61 now and then.
+  if (HasReachedCarrierTime(m_hitLaserActiveIntervalTimer, m_kHitLaserActiveInterval)) {
+    m_hitLaserActiveIntervalTimer = std::max(m_hitLaserActiveIntervalTimer - m_kHitLaserActiveInterval, 0.f);
     SetShown((m_hitLaserIndex + 1) % static_cast<int>(m_hitLaserLaunchers.size()));
   }
   // Only hits arriving before the next late update keep a record alive.
