@@ -62,7 +62,8 @@ constexpr Color kLauncherMuzzle{0.85f, 0.85f, 0.85f, 1.f};
 constexpr Color kMirrorFront{0.7f, 0.8f, 0.9f, 1.f};
 constexpr Color kMirrorGlow{0.22f, 0.28f, 0.34f, 1.f};
 constexpr Color kMirrorBack{0.05f, 0.05f, 0.06f, 1.f};
-constexpr Color kMirrorGlint{1.f, 1.f, 1.f, 0.55f};
+// Opaque, so the glints join the cubes' one instanced draw.
+constexpr Color kMirrorGlint{1.f, 1.f, 1.f, 1.f};
 constexpr Color kFixedFrame{0.3f, 0.28f, 0.26f, 1.f};
 constexpr Color kFocusRing{0.55f, 0.58f, 0.64f, 1.f};
 constexpr Color kFocusDark{0.08f, 0.08f, 0.1f, 1.f};
@@ -152,7 +153,8 @@ GameObject* BuildLauncher(engine::Engine& e, GameAssets& a) {
 }
 
 // The four bars round a mirror's plate, standing a little proud of its
-// front, and optionally a bolt on each corner.
+// front, and optionally a bolt on each corner. All cubes: bodies of one
+// mesh are drawn together, so they add no draw call.
 GameObject* MirrorFrame(engine::Engine& e, GameObject* root, const char* name, std::shared_ptr<engine::Material> mat,
                         bool bolts) {
   GameObject* frame = e.CreateTemplate(name, &root->transform());
@@ -167,7 +169,7 @@ GameObject* MirrorFrame(engine::Engine& e, GameObject* root, const char* name, s
   if (bolts) {
     for (const float x : {-mid, mid})
       for (const float y : {-mid, mid})
-        Part(e, frame, "Bolt", "sphere", mat, Vector3(1.5f * bar), {x, y, 0.03f});
+        Part(e, frame, "Bolt", "cube", mat, Vector3(1.4f * bar), {x, y, 0.03f}, {0.f, 0.f, 45.f});
   }
   return frame;
 }
@@ -185,7 +187,7 @@ GameObject* BuildReflector(engine::Engine& e, GameAssets& a) {
   Part(e, root, "Back", "cube", mats.Matte(kMirrorBack), {kMirrorPlate, kMirrorPlate, kMirrorThickness * 0.5f},
        {0.f, 0.f, -kMirrorThickness * 0.75f});
   for (const float offset : {-0.16f, 0.1f})
-    Part(e, root, "Glint", "cube", mats.Particle(kMirrorGlint), {0.07f, 0.8f * kMirrorPlate, 0.004f},
+    Part(e, root, "Glint", "cube", mats.Matte(kMirrorGlint), {0.07f, 0.8f * kMirrorPlate, 0.004f},
          {offset, 0.f, 0.004f}, {0.f, 0.f, 40.f});
   mirror->SetFixedMark(MirrorFrame(e, root, "FixedFrame", mats.Matte(kFixedFrame), /*bolts=*/true));
   mirror->SetCarriedMark(MirrorFrame(e, root, "CarriedFrame", mats.Lit(kCarrierBody, kCarrierGlow), /*bolts=*/false));
@@ -208,14 +210,16 @@ engine::ParticleSystem* FocusHalo(engine::Engine& e, GameObject* parent, Materia
   auto& s = ps->settings();
   s.shape = engine::ParticleSystem::Shape::Point;
   s.startSpeed = 0.f;
-  s.startLifetime = 0.4f;
+  s.startLifetime = 0.8f;
   s.startSize = 2.6f * kBodySize;
-  s.startColor = Color(1.f, 1.f, 1.f, 0.3f);
-  s.rateOverTime = 15.f;
-  // Lit means lit at once: the first sprites come with the first frame.
-  s.burstCount = 3;
-  s.duration = 0.4f;
-  s.maxParticles = 12;
+  s.startColor = Color(1.f, 1.f, 1.f, 0.55f);
+  // Few sprites, each large: on a software rasteriser the cost is their
+  // pixels, so two or three are kept alive, not more.
+  s.rateOverTime = 2.5f;
+  // Lit means lit at once: the first sprite comes with the first frame.
+  s.burstCount = 1;
+  s.duration = 0.8f;
+  s.maxParticles = 4;
   ps->SetSharedMaterial(mats.Particle(Color::White()));
   return ps;
 }

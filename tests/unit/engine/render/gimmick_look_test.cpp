@@ -74,8 +74,11 @@ TEST_F(GimmickLook, ALitTargetGlowsInItsBeamsColourWithAHaloAndADarkOneStaysDark
     const int litChannels[] = {litBody.r, litBody.g, litBody.b};
     EXPECT_LT(Brightness(darkBody), 60) << darkBody.r << " " << darkBody.g << " " << darkBody.b;
     EXPECT_GT(litChannels[c.channel], 170) << litBody.r << " " << litBody.g << " " << litBody.b;
-    for (int other = 0; other < 3; ++other)
-      if (other != c.channel) EXPECT_LT(litChannels[other], litChannels[c.channel] - 60) << other;
+    for (int other = 0; other < 3; ++other) {
+      if (other != c.channel) {
+        EXPECT_LT(litChannels[other], litChannels[c.channel] - 60) << other;
+      }
+    }
     // The halo reaches past the body's edge; the dark target has none.
     const int beside = Column(1.5f) + (Column(1.5f) - Column(0.85f));
     const int darkBeside = Column(-1.5f) - (Column(1.5f) - Column(0.85f));
