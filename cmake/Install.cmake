@@ -22,7 +22,7 @@ install(FILES ${GLINTMAZE_PACKAGING_DIR}/${GLINTMAZE_APP_ID}.metainfo.xml DESTIN
 
 # The PNG icons are drawn at build time from the same shapes as the SVG.
 add_executable(glintmaze-icons ${GLINTMAZE_PACKAGING_DIR}/icons/make_icons.cpp)
-target_link_libraries(glintmaze-icons PRIVATE PkgConfig::STB glint_warnings)
+target_link_libraries(glintmaze-icons PRIVATE glint_stb_headers glint_warnings)
 target_include_directories(glintmaze-icons PRIVATE ${PROJECT_SOURCE_DIR}/src)
 set(icon_dir ${PROJECT_BINARY_DIR}/icons)
 set(icon_pngs)

@@ -1,7 +1,11 @@
 // Writes the game's application icon (content/app_icon.h, the shapes of the
 // scalable icon beside this file) as PNGs of the sizes a desktop asks for.
 //   glintmaze-icons OUTDIR NAME SIZE...   writes OUTDIR/SIZExSIZE/apps/NAME.png
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include <cstdio>
 #include <cstdlib>

@@ -40,6 +40,7 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui_report.h"
 #include "game/play/stage_manager.h"
 #include "game/stage/assets_dir.h"
@@ -66,17 +67,20 @@ constexpr int kWindowIconSize = 64;
 using app::Options;
 
 // Hands stage (level, stage) to the scene's stage manager before its first
-// frame, as the menu does when a stage is chosen. Answers false when the
-// stage table has no such stage.
-bool HandOverStage(engine::Engine& eng, int level, int stage) {
+// frame, as the menu does when a stage is chosen. Answers why not when the
+// stage table has no such stage or its file could not be loaded.
+std::string HandOverStage(engine::Engine& eng, int level, int stage) {
+  const std::string place = std::to_string(level + 1) + "-" + std::to_string(stage + 1);
   // The table the scenes use, loaded once per engine.
   const auto& table = content::GameAssets::Of(eng).stageTable();
-  if (!table || !table->ExistStageData(level, stage)) return false;
+  if (!table || !table->ExistStageData(level, stage)) return "there is no stage " + place;
+  const auto data = table->GetStageDataByIndex(level, stage);
+  if (data && !data->Loaded()) return "stage " + place + " cannot be loaded: " + data->loadError;
   engine::GameObject* holder = eng.FindWithTag("StageManager");
   auto* manager = holder ? holder->GetComponent<Veltrane::StageManager>() : nullptr;
-  if (!manager) return false;
-  manager->SetStageInfo(table->GetStageDataByIndex(level, stage), level, stage);
-  return true;
+  if (!manager) return "there is no stage " + place;
+  manager->SetStageInfo(data, level, stage);
+  return {};
 }
 
 // The autoplay taps through the pointer of whichever loop runs.
@@ -110,9 +114,11 @@ void PrintFrameTimes(std::vector<double> ms) {
 }
 
 // How many frames a run lasts; -1 for as long as the window stays open or
-// the script goes on.
+// the script goes on. A benchmark with a script times its frames once the
+// script has taken the game to the screen to measure, so it counts them
+// itself.
 int FrameLimit(const Options& opt, int otherwise) {
-  if (opt.benchmarkFrames > 0) return opt.benchmarkFrames;
+  if (opt.benchmarkFrames > 0) return opt.scriptPath.empty() ? opt.benchmarkFrames : -1;
   if (opt.frames) return *opt.frames;
   if (!opt.screenshotPath.empty()) return 120;
   return otherwise;
@@ -212,6 +218,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
 
   for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
     const Clock::time_point start = Clock::now();
+    const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
     if (!window.PumpEvents(eng.input())) break;
     // Sound stops while the game is in the background, device or not.
     if (bool focused = true; window.TakeFocusChange(focused) && audio.IsOpen()) audio.SetPaused(!focused);
@@ -251,7 +258,8 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     if (frame == 0 && opt.benchmarkFrames > 0)
       std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
                    MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (opt.benchmarkFrames > 0) frameMs.push_back(MillisecondsBetween(start, end));
+    if (timed) frameMs.push_back(MillisecondsBetween(start, end));
+    if (timed && static_cast<int>(frameMs.size()) >= opt.benchmarkFrames) break;
     if (script && script->quitRequested()) break;
     if (autoplay && autoplay->finished()) break;
     if (opt.benchmarkFrames > 0) continue;  // as fast as frames go
@@ -335,17 +343,21 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
 
   for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
     const Clock::time_point start = Clock::now();
+    const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
     backend.Step(1);
-    if (opt.benchmarkFrames > 0) {
+    if (timed) {
       // What a frame costs short of the GPU: the game and the draw list.
       list.Collect(eng);
       frameMs.push_back(MillisecondsBetween(start, Clock::now()));
+      if (static_cast<int>(frameMs.size()) >= opt.benchmarkFrames) break;
     }
     if (script) script->AfterFrame(host);
     if (autoplay) autoplay->AfterFrame(eng, pointer);
     if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
     if (autoplay && autoplay->finished()) break;
-    if (script && (script->quitRequested() || (script->finished() && frameLimit < 0 && !autoplay))) break;
+    if (script && (script->quitRequested() ||
+                   (script->finished() && frameLimit < 0 && !autoplay && opt.benchmarkFrames == 0)))
+      break;
   }
   PrintFrameTimes(std::move(frameMs));
   return ExitCode(opt, script, shotTaken);
@@ -374,6 +386,11 @@ int main(int argc, char** argv) {
   Veltrane::Launch().adsEnabled = opt.adsEnabled;
   Veltrane::Launch().verbose = opt.verbose;
   if (!opt.dataDir.empty()) engine::PersistentData::SetDirectory(opt.dataDir);
+  // A folder the player named must serve; one line, before anything starts.
+  if (const std::string problem = engine::PersistentData::ChosenProblem(); !problem.empty()) {
+    std::fprintf(stderr, "glintmaze: %s\n", problem.c_str());
+    return 2;
+  }
 
   // A bad script is reported before anything starts.
   std::optional<engine::script::Runner> script;
@@ -381,7 +398,7 @@ int main(int argc, char** argv) {
     std::vector<engine::script::Command> commands;
     std::string error;
     if (!engine::script::Load(opt.scriptPath, commands, error)) {
-      std::fprintf(stderr, "glintmaze: script %s: %s\n", opt.scriptPath.c_str(), error.c_str());
+      std::fprintf(stderr, "glintmaze: script %s\n", error.c_str());
       return 2;
     }
     script.emplace(std::move(commands));
@@ -398,6 +415,8 @@ int main(int argc, char** argv) {
     logFile.Attach();
   engine::Log::Write(engine::LogLevel::Info,
                      app::VersionLine() + " starts; assets in " + Veltrane::AssetsDirectory().string());
+  // The shipped fonts are read from the same folder as the rest of the data.
+  engine::ui::Fonts::SetAssetsDirectory(Veltrane::AssetsDirectory());
 
   engine::Engine eng;
   eng.random().InitState(app::LaunchSeed(opt, std::random_device{}()));
@@ -454,9 +473,11 @@ int main(int argc, char** argv) {
     }
   }
   eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
-  if (opt.level >= 0 && !HandOverStage(eng, opt.level, opt.stage)) {
-    Refuse(logFile, "there is no stage " + std::to_string(opt.level + 1) + "-" + std::to_string(opt.stage + 1));
-    return 2;
+  if (opt.level >= 0) {
+    if (const std::string why = HandOverStage(eng, opt.level, opt.stage); !why.empty()) {
+      Refuse(logFile, why);
+      return 2;
+    }
   }
   solver::Autoplay* player = autoplay ? &*autoplay : nullptr;
   int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr, player)

@@ -61,7 +61,7 @@ constexpr std::array kOptionDefs{
            o.frames = n;
            return true;
          }},
-    OptionDef{"--data-dir", "DIR", "keep save data in DIR (GLINTMAZE_DATA_DIR overrides it)", "needs a directory",
+    OptionDef{"--data-dir", "DIR", "keep save data in DIR (it wins over GLINTMAZE_DATA_DIR)", "needs a directory",
          [](Options& o, std::string_view v) {
            o.dataDir = v;
            return !v.empty();
@@ -120,7 +120,11 @@ constexpr std::array kOptionDefs{
     OptionDef{"--help", nullptr, "show this help and stop", nullptr, [](Options&, std::string_view) { return true; }},
 };
 
+// The one short spelling, the one every program answers.
+constexpr std::string_view kShortHelp = "-h";
+
 const OptionDef* Find(std::string_view name) {
+  if (name == kShortHelp) name = "--help";
   for (const OptionDef& s : kOptionDefs)
     if (name == s.name) return &s;
   return nullptr;
@@ -154,7 +158,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!def->value) {
       if (inlineValue) return Fail(std::string(name) + " takes no value (see --help)");
       // Asked together, help answers both questions.
-      if (name == "--help") result.action = CommandLine::Action::Help;
+      if (def->name == std::string_view("--help")) result.action = CommandLine::Action::Help;
       else if (name == "--version" && result.action != CommandLine::Action::Help)
         result.action = CommandLine::Action::Version;
       def->apply(result.options, {});
@@ -191,7 +195,7 @@ void PrintUsage(std::FILE* out) {
   std::fputs("Usage: glintmaze [options]\n", out);
   constexpr int kColumn = 26;
   for (const OptionDef& s : kOptionDefs) {
-    std::string left = std::string("  ") + s.name;
+    std::string left = std::string("  ") + (s.name == std::string_view("--help") ? "-h, " : "") + s.name;
     if (s.value) left += std::string(" ") + s.value;
     left.resize(std::max<size_t>(left.size() + 1, kColumn), ' ');
     std::string line = left;

@@ -381,18 +381,13 @@ void BuildGameScene(engine::Engine& e) {
 void PlaceStageCamera(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,
                       const engine::Vector3& rotate) {
   const auto index = static_cast<size_t>(distanceType);
-  const float distance =
+  Veltrane::CameraView view;
+  view.rotateDeg = engine::Vector3(rotate.x, rotate.y, 0.f);
+  view.length =
       index < kCameraDistances.size() ? kCameraDistances[index] : kCameraDistances[Veltrane::PlayerCameraTypes::MIDDLE];
-  engine::Transform& t = camera.transform();
-  t.SetRotation(engine::Math::Euler(rotate.x, rotate.y, 0.f));
-  t.SetPosition(-t.forward() * distance);
-
-  // How much taller than 9:16 the screen is; nothing changes on wider ones.
-  const float w = static_cast<float>(std::max(camera.pixelWidth(), 1));
-  const float h = static_cast<float>(std::max(camera.pixelHeight(), 1));
-  const float ratio = std::max((h / w) * (9.f / 16.f), 1.f);
-  const float half = kCameraFieldOfView * 0.5f * engine::Math::kDeg2Rad;
-  camera.SetFieldOfView(2.f * std::atan(ratio * std::tan(half)) * engine::Math::kRad2Deg);
+  Veltrane::CameraManager::PlaceCamera(camera, view);
+  camera.SetFieldOfView(
+      Veltrane::CameraManager::FieldOfViewFor(kCameraFieldOfView, camera.pixelWidth(), camera.pixelHeight()));
 }
 
 }  // namespace content

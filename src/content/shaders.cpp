@@ -18,6 +18,13 @@ const ShaderDescription& Lit() {
   return s;
 }
 
+const ShaderDescription& Matte() {
+  static const ShaderDescription s = ShaderDescription(std::string(kMatte))
+                                         .AddColor("_BaseColor", Color::White())
+                                         .AddColor("_Color", Color::White());
+  return s;
+}
+
 const ShaderDescription& Beam() {
   static const ShaderDescription s = ShaderDescription(std::string(kBeam))
                                          .AddColor("_Color", Color::White())
@@ -54,7 +61,7 @@ const ShaderDescription& UI() {
 }
 
 const std::vector<const ShaderDescription*>& All() {
-  static const std::vector<const ShaderDescription*> all = {&Lit(), &Beam(), &Track(), &Particle(), &Sky(), &UI()};
+  static const std::vector<const ShaderDescription*> all = {&Lit(), &Matte(), &Beam(), &Track(), &Particle(), &Sky(), &UI()};
   return all;
 }
 
@@ -80,6 +87,10 @@ MaterialLibrary::MaterialPtr MaterialLibrary::Get(const engine::ShaderDescriptio
 
 MaterialLibrary::MaterialPtr MaterialLibrary::Lit(const engine::Color& base, const engine::Color& emissive) {
   return Get(Shaders::Lit(), "_BaseColor", base, "_EmissiveColor", emissive);
+}
+
+MaterialLibrary::MaterialPtr MaterialLibrary::Matte(const engine::Color& base) {
+  return Get(Shaders::Matte(), "_BaseColor", base, {}, engine::Color::Clear());
 }
 
 MaterialLibrary::MaterialPtr MaterialLibrary::Beam(const engine::Color& color) {

@@ -4,6 +4,9 @@
 //   Lit      surfaces: colour = _BaseColor x _Color, plus _EmissiveColor as
 //            glow. _BaseColor is the object's own colour (targets switch it
 //            when lit), _Color a tint whose alpha fades the object.
+//   Matte    surfaces drawn as Lit but without a glow property, so a
+//            launcher's pulse (it writes every _EmissiveColor of its
+//            body) leaves them unlit: nozzles, frames, mirror backs.
 //   Beam     laser segments and lines: additive, _Color over the ribbon
 //            with a bright core of _EmissiveColor along its centre;
 //            _Pattern (kind, length, speed) dashes the core, kind 0 none.
@@ -31,6 +34,7 @@ namespace content {
 namespace Shaders {
 
 inline constexpr std::string_view kLit = "Lit";
+inline constexpr std::string_view kMatte = "Matte";
 inline constexpr std::string_view kBeam = "Beam";
 inline constexpr std::string_view kTrack = "Track";
 inline constexpr std::string_view kParticle = "Particle";
@@ -38,6 +42,7 @@ inline constexpr std::string_view kSky = "Sky";
 inline constexpr std::string_view kUI = "UI";
 
 const engine::ShaderDescription& Lit();
+const engine::ShaderDescription& Matte();
 const engine::ShaderDescription& Beam();
 const engine::ShaderDescription& Track();
 const engine::ShaderDescription& Particle();
@@ -57,6 +62,7 @@ class MaterialLibrary {
 
   // The same colours always answer the same material.
   MaterialPtr Lit(const engine::Color& base, const engine::Color& emissive = engine::Color::Black());
+  MaterialPtr Matte(const engine::Color& base);
   MaterialPtr Beam(const engine::Color& color);
   MaterialPtr Track(const engine::Color& color);
   MaterialPtr Particle(const engine::Color& color);

@@ -169,8 +169,15 @@ TEST_F(TemplatesTest, RenderersDrawNamedMeshesWithCatalogueMaterials) {
   auto* focusBody = Assets().ObjectTemplate(FOCUS)->GetComponentInChildren<engine::MeshRenderer>(true);
   EXPECT_TRUE(focusBody->sharedMaterial()->HasProperty("_BaseColor"));
   EXPECT_TRUE(focusBody->sharedMaterial()->HasProperty("_EmissiveColor"));
-  for (auto* r : All<engine::MeshRenderer>(Assets().ObjectTemplate(LASER_LAUNCHER)))
-    EXPECT_TRUE(r->sharedMaterial()->HasProperty("_EmissiveColor"));
+  // A launcher pulses every glow of its body; only its Matte parts (the
+  // barrel) stay dark, and its body does glow.
+  int launcherGlows = 0;
+  for (auto* r : All<engine::MeshRenderer>(Assets().ObjectTemplate(LASER_LAUNCHER))) {
+    const bool glows = r->sharedMaterial()->HasProperty("_EmissiveColor");
+    EXPECT_TRUE(glows || r->sharedMaterial()->shaderName() == "Matte") << r->gameObject()->name();
+    launcherGlows += glows;
+  }
+  EXPECT_GE(launcherGlows, 1);
   auto* track = Assets().ObjectTemplate(MOVE_CONTAINER)->GetComponent<engine::LineRenderer>();
   ASSERT_NE(track, nullptr);
   for (const char* p : {"_Tiling", "_ScrollSpeed", "_IsReverse"}) EXPECT_TRUE(track->sharedMaterial()->HasProperty(p));
@@ -188,7 +195,8 @@ TEST(ShaderCatalogue, DeclaresTheNamedPropertiesWithTheirDefaults) {
   };
   const std::vector<Row> rows = {
       {"Lit", "_BaseColor", T::Color, {1, 1, 1, 1}},       {"Lit", "_Color", T::Color, {1, 1, 1, 1}},
-      {"Lit", "_EmissiveColor", T::Color, {0, 0, 0, 1}},   {"Beam", "_Color", T::Color, {1, 1, 1, 1}},
+      {"Lit", "_EmissiveColor", T::Color, {0, 0, 0, 1}},   {"Matte", "_BaseColor", T::Color, {1, 1, 1, 1}},
+      {"Matte", "_Color", T::Color, {1, 1, 1, 1}},         {"Beam", "_Color", T::Color, {1, 1, 1, 1}},
       {"Beam", "_EmissiveColor", T::Color, {1, 1, 1, 1}},  {"Beam", "_Pattern", T::Vector, {0, 0, 0, 0}},
       {"Track", "_Color", T::Color, {1, 1, 1, 1}},
       {"Track", "_Tiling", T::Vector, {1, 1, 0, 0}},       {"Track", "_ScrollSpeed", T::Vector, {0, 0, 0, 0}},

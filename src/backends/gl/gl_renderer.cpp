@@ -294,6 +294,7 @@ bool GlRenderer::BuildPrograms() {
        std::size(kSpriteNames)},
       {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
       {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames)},
+      {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames)},
   };
   for (const ProgramSource& s : programs) {
     std::string error;
@@ -332,7 +333,7 @@ void GlRenderer::BuildSkyGrid() {
 }
 
 void GlRenderer::Shutdown() {
-  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui}) {
+  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui, &m_uiPlain}) {
     if (p->id) glDeleteProgram(p->id);
     p->id = 0;
   }
@@ -430,7 +431,8 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  // The sky covers every pixel, so under it only depth needs clearing.
+  // The sky covers every pixel bodies leave, so under it only depth needs
+  // clearing.
   const Color bg = cam.valid ? cam.background : Color::Black();
   glClearColor(bg.r, bg.g, bg.b, 1.f);
   glClear((cam.valid && list.sky()) ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -439,8 +441,7 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   m_spriteDraws.clear();
   m_haloCount = 0;
   if (cam.valid) {
-    DrawSky(list);
-    DrawMeshes(list, meshes);
+    DrawMeshes(list, meshes);  // and the sky, after the opaque bodies
     DrawLines(list);
     DrawSprites(list, textures);
   }
@@ -461,7 +462,8 @@ void GlRenderer::DrawSky(const RenderList& list) {
   else if (sky->mainColorID() >= 0)
     tint = sky->mainColor();
   const Matrix4 inv = glm::inverse(m_viewProj);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, after the opaque bodies: pixels they cover fail the
+  // depth test before any shading.
   glDepthMask(GL_FALSE);
   glUseProgram(m_sky.id);
   glUniformMatrix4fv(m_sky.loc[kSkyInvViewProj], 1, GL_FALSE, &inv[0][0]);
@@ -471,7 +473,6 @@ void GlRenderer::DrawSky(const RenderList& list) {
   glBindVertexArray(m_skyVao);
   glDrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++m_drawCalls;
-  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
 
@@ -485,7 +486,10 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     const bool blended = look == Look::Beam || look == Look::Particle || SurfaceColor(draws[i].material).a < 0.999f;
     (blended ? m_transparent : m_opaque).push_back(i);
   }
-  if (m_opaque.empty() && m_transparent.empty()) return;
+  if (m_opaque.empty() && m_transparent.empty()) {
+    DrawSky(list);
+    return;
+  }
   // Opaque bodies go in runs of one mesh, near first within a run (that
   // saves shading hidden pixels); blended ones strictly far first.
   std::sort(m_opaque.begin(), m_opaque.end(), [&](uint32_t a, uint32_t b) {
@@ -547,6 +551,11 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     run(meshId, start, end - start);
     start = end;
   }
+  glDisable(GL_CULL_FACE);
+  DrawSky(list);
+  glUseProgram(m_lit.id);
+  glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+  glEnable(GL_CULL_FACE);
   if (!m_transparent.empty()) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -790,18 +799,28 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   glEnable(GL_BLEND);
   // Colour blends by the UI's alpha; the frame's own alpha stays opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(m_ui.id);
   // The list was laid out for its own screen size; a target of another
   // size shows it stretched rather than cut.
   const float sw = static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
   const float sh = static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
-  glUniform2f(m_ui.loc[kUiScreen], sw, sh);
+  for (const Program* p : {&m_uiPlain, &m_ui}) {
+    glUseProgram(p->id);
+    glUniform2f(p->loc[kUiScreen], sw, sh);
+  }
   glUniform1i(m_ui.loc[kUiTexture], 0);
+  bool plain = false;  // the program in use
   for (const UiBatch& b : ui.batches()) {
     if (b.indexCount == 0) continue;
-    const unsigned tex = TextureFor(textures, b.texture.id);
-    if (!tex) continue;
-    UseTexture(0, tex);
+    unsigned tex = 0;
+    if (b.texture) {
+      tex = TextureFor(textures, b.texture.id);
+      if (!tex) continue;
+      UseTexture(0, tex);
+    }
+    if (plain != !tex) {
+      plain = !tex;
+      glUseProgram(plain ? m_uiPlain.id : m_ui.id);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
     ++m_drawCalls;

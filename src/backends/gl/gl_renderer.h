@@ -147,7 +147,7 @@ class GlRenderer {
   void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height);
 
   bool m_ready = false;
-  Program m_lit, m_line, m_sprite, m_sky, m_ui;
+  Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain;
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   int m_skyIndexCount = 0;
   unsigned m_instanceVbo = 0;

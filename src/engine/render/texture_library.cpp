@@ -1,10 +1,12 @@
 #include "engine/render/texture_library.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
 
 namespace engine {
+
 
 TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::vector<uint8_t> rgbaPixels) {
   if (width <= 0 || height <= 0 || rgbaPixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
@@ -51,6 +53,32 @@ void TextureLibrary::MarkChanged(TextureHandle handle) {
 
 void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {
   if (Texture* t = Edit(handle)) t->border = border;
+}
+
+bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& color) {
+  Texture* t = Edit(handle);
+  if (!t) return false;
+  Texture::CenterCheck& c = t->center;
+  if (c.revision != t->revision || c.border != b) {
+    c = {t->revision, b, false, Color()};
+    // A texel more on every side: bilinear filtering reaches that far.
+    const int x0 = std::max(0, static_cast<int>(b.x) - 1);
+    const int x1 = std::min(t->width, t->width - static_cast<int>(b.z) + 1);
+    const int y0 = std::max(0, static_cast<int>(b.w) - 1);
+    const int y1 = std::min(t->height, t->height - static_cast<int>(b.y) + 1);
+    const auto at = [&](int x, int y) {
+      return &t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)) * 4u];
+    };
+    c.plain = x0 < x1 && y0 < y1;
+    for (int y = y0; c.plain && y < y1; ++y)
+      for (int x = x0; c.plain && x < x1; ++x) c.plain = std::equal(at(x, y), at(x, y) + 4, at(x0, y0));
+    if (c.plain) {
+      const uint8_t* p = at(x0, y0);
+      c.color = Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f);
+    }
+  }
+  color = c.color;
+  return c.plain;
 }
 
 }  // namespace engine

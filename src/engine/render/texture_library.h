@@ -28,9 +28,19 @@ struct Texture {
   // For sliced UI images: the left, bottom, right and top rims in pixels
   // that keep their size while the middle stretches.
   Vector4 border{0.f};
-  // Mipmaps smooth textures drawn smaller than they are; a glyph atlas is
-  // drawn at its own size and edited often, so it goes without.
-  bool mipmaps = true;
+  // Mipmaps smooth textures drawn much smaller than they are. The game's
+  // sprites are painted near the size they are drawn at, and sampling with
+  // mipmaps costs a software rasteriser dearly on large UI panels (and
+  // their generation delays the first frame), so they are asked for.
+  bool mipmaps = false;
+  // What PlainCenter last found, for this revision and these rims.
+  struct CenterCheck {
+    uint32_t revision = 0;
+    Vector4 border{-1.f};
+    bool plain = false;
+    Color color;
+  };
+  CenterCheck center;
 };
 
 class TextureLibrary : public Subsystem {
@@ -47,6 +57,11 @@ class TextureLibrary : public Subsystem {
   // The pointer is good until the next Add.
   Texture* Edit(TextureHandle handle);
   void MarkChanged(TextureHandle handle);
+  // Whether the middle of the texture sliced with these rims (pixels:
+  // left, bottom, right, top) is one colour, and which (straight alpha):
+  // such a middle, usually most of a panel's pixels, can be drawn without
+  // reading the texture. Remembered per texture; never allocates.
+  bool PlainCenter(TextureHandle handle, const Vector4& border, Color& color);
   // Sets the rims of a sliced sprite; unknown handles are ignored.
   void SetBorder(TextureHandle handle, const Vector4& border);
   int count() const { return static_cast<int>(m_textures.size()); }

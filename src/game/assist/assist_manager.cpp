@@ -142,8 +142,9 @@ void AssistManager::Prepare() {
   if (!sm || !sm->IsLoadedObjects()) return;
   m_ready = true;
   for (const auto& ref : sm->gimmicks()) m_carriers.push_back({ref, CarrierStepCount(ref.Get())});
-  // Room for a long session of taps, so a tap never reallocates.
-  m_history.reserve(256);
+  // Room for a very long session of taps (16 KiB), so a tap in play
+  // never reallocates: 256 was reached by a player trying things out.
+  m_history.reserve(4096);
 
   std::vector<GlyphBadge*> badges;
   std::vector<Focus*> targets;

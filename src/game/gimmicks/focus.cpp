@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "game/audio/sound_manager.h"
 #include "game/gimmicks/carrier_support.h"
@@ -41,7 +42,8 @@ Focus::Focus(const Focus& other)
       m_kActiveColor(other.m_kActiveColor),
       m_kInactiveColor(other.m_kInactiveColor),
       m_kInactiveEmissiveColor(other.m_kInactiveEmissiveColor),
-      m_laserHitSE(other.m_laserHitSE) {}
+      m_laserHitSE(other.m_laserHitSE),
+      m_haloParticle(other.m_haloParticle) {}
 
 // Life cycle
 
@@ -78,6 +80,7 @@ void Focus::OnLateUpdate() {
     const int id = EmissiveColorID();
     if (m_material && m_material->HasProperty(id)) m_material->SetColor(id, m_kInactiveEmissiveColor);
   }
+  UpdateHalo(shown != nullptr);
   UpdateHitCount();
   m_prevHitLaserLauncher = m_hitLaserLauncher;
 }
@@ -265,6 +268,25 @@ int Focus::IndexOfRecord(uint32_t id) const {
 void Focus::SetShown(int index) {
   m_hitLaserIndex = index;
   m_hitLaserLauncher = m_hitLaserLaunchers[static_cast<size_t>(index)].id;
+}
+
+void Focus::UpdateHalo(bool lit) {
+  engine::ParticleSystem* halo = m_haloParticle.Get();
+  if (!halo) return;
+  engine::GameObject* go = halo->gameObject();
+  if (!lit) {
+    if (go->activeSelf()) {
+      go->SetActive(false);
+      halo->Clear();
+    }
+    return;
+  }
+  // Each sprite keeps the colour it was born with; they live briefly, so
+  // the halo follows the pulse. The template's alpha sets its strength.
+  engine::Color& c = halo->settings().startColor;
+  c = engine::Color(m_emissiveColor.r, m_emissiveColor.g, m_emissiveColor.b, c.a);
+  if (!go->activeSelf()) go->SetActive(true);
+  if (!halo->isPlaying()) halo->Play();
 }
 
 void Focus::SetBodyColor(const engine::Color& color) {

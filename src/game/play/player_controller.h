@@ -13,6 +13,10 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace Veltrane {
 
 class ObjectBase;
@@ -30,6 +34,12 @@ class PlayerController : public engine::Behaviour {
   const engine::Vector3& CameraDragVector() const { return m_cameraDragVector; }
   // The camera stepped by the drag: start adding up afresh.
   void TakeCameraDrag();
+
+  // What a tap at pixel `screen` seen through `camera` selects: the
+  // behaviour on the parent of the first collider the ray meets among the
+  // layers taps see (tap-only shapes included), or none. The stage tools
+  // ask it too, so what they measure is what the finger gets.
+  static ObjectBase* TappedObjectAt(const engine::Camera& camera, const engine::Vector2& screen);
 
  protected:
   void Update() override;

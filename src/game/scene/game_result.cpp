@@ -40,6 +40,10 @@ void GameResult::Awake() {
     image->SetMaterial(std::make_shared<engine::Material>(*image->material()));
   m_textAnimationTimer = 0.f;
   m_textAnimationSequence = SCALE_UP;
+  // The image waits at the bounce's starting size, so the frame that first
+  // shows the panel does not show it full size before the bounce begins.
+  m_scaleRate = m_scaleUpAnimParam.originScaleRate;
+  SetImageScale(m_scaleRate);
 }
 
 void GameResult::SetActive(bool enabled) { Utillity::UiUtility::SetActive(m_root.Get(), enabled); }

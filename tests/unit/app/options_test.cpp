@@ -45,8 +45,11 @@ TEST(CommandLine, EveryOptionIsAcceptedAndListedInTheHelp) {
   for (const Case& c : cases) {
     const app::CommandLine r = Parse(c.args);
     EXPECT_NE(r.action, Action::Fail) << c.args[0] << ": " << r.error;
-    EXPECT_NE(usage.find("  " + c.args[0] + " "), std::string::npos) << c.args[0] << " is missing from --help";
+    const bool listed = usage.find("  " + c.args[0] + " ") != std::string::npos ||
+                        usage.find(", " + c.args[0] + " ") != std::string::npos;
+    EXPECT_TRUE(listed) << c.args[0] << " is missing from --help";
   }
+  EXPECT_NE(usage.find("  -h, --help "), std::string::npos);
 }
 
 TEST(CommandLine, ValuesLandInTheOptions) {
@@ -98,6 +101,8 @@ TEST(CommandLine, HelpAndVersionStopTheRun) {
   EXPECT_EQ(Parse({"--headless", "--version"}).action, Action::Version);
   EXPECT_EQ(Parse({"--version", "--help"}).action, Action::Help);
   EXPECT_EQ(Parse({"--help", "--version"}).action, Action::Help);
+  EXPECT_EQ(Parse({"-h"}).action, Action::Help) << "-h is --help";
+  EXPECT_EQ(Parse({"--version", "-h"}).action, Action::Help);
   EXPECT_EQ(app::VersionLine(), std::string("glintmaze ") + GLINTMAZE_VERSION);
   // A stage conflict is not worth reporting when the player only asked for help.
   EXPECT_EQ(Parse({"--stage", "1-1", "--autoplay", "1-2", "--help"}).action, Action::Help);
@@ -112,7 +117,8 @@ TEST(CommandLine, MistakesFailWithOneLineNamingThem) {
   };
   const std::vector<Case> cases = {
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
-      {{"-h"}, "unknown option '-h' (see --help)"},
+      {{"-v"}, "unknown option '-v' (see --help)"},
+      {{"-h=1"}, "unknown option '-h=1' (see --help)"},
       {{"stage"}, "unexpected argument 'stage' (see --help)"},
       {{"--frames"}, "--frames needs a value: --frames N (see --help)"},
       {{"--script", "--headless"}, "--script needs a value: --script FILE (see --help)"},

@@ -95,6 +95,7 @@ TEST_F(GameResultTest, TheImageBouncesToFullSizeRestsAndBouncesAgain) {
   using Veltrane::Utillity::Easing;
   const int grow = FramesToReach(0.5f);
   const int rest = FramesToReach(GameResult::kScaleUpAfterWaitTime);
+  EXPECT_FLOAT_EQ(image->transform().localScale().x, 0.5f) << "before the first frame too";
   w.Step();
   EXPECT_NEAR(image->transform().localScale().x, Easing::BounceOut(kDt, 0.5f, 0.5f, 1.f), 1e-6f);
   EXPECT_LT(image->transform().localScale().x, 0.55f);
