@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -34,7 +33,9 @@
 #include "solver/autoplay.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timer.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/files.h"
 #include "engine/platform/persistent_data.h"
 #include "engine/platform/vibrator.h"
 #include "engine/render/mesh_library.h"
@@ -51,7 +52,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const Clock::time_point g_processStart = Clock::now();
+const Clock::time_point g_processStart = engine::startup::ProcessStart();
 
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -171,11 +172,9 @@ bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& p
 bool SaveControls(engine::Engine& eng, const std::string& path) {
   const std::string text = engine::ui::FormatControls(engine::ui::InteractiveControls(eng), eng.screen().width,
                                                       eng.screen().height);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls to " + path + "...");
+  const engine::Files::Result written = engine::Files::Write(path, text);
+  if (written) return true;
+  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls: " + written.why + "...");
   return false;
 }
 
@@ -255,6 +254,10 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     if (opt.benchmarkFrames > 0) glFinish();
     window.Swap();
     const Clock::time_point end = Clock::now();
+    if (frame == 0) {
+      engine::startup::Mark("first frame");
+      engine::startup::Report();
+    }
     if (frame == 0 && opt.benchmarkFrames > 0)
       std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
                    MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -345,6 +348,10 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
     const Clock::time_point start = Clock::now();
     const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
     backend.Step(1);
+    if (frame == 0) {
+      engine::startup::Mark("first frame");
+      engine::startup::Report();
+    }
     if (timed) {
       // What a frame costs short of the GPU: the game and the draw list.
       list.Collect(eng);
@@ -435,8 +442,10 @@ int main(int argc, char** argv) {
     wo.fullscreen = opt.fullscreen;
     wo.vsync = opt.benchmarkFrames == 0;
     std::string error;
+    engine::startup::Mark("options and log");
     switch (window.Open(wo, error)) {
       case engine::sdl::SdlWindow::OpenResult::Ok:
+        engine::startup::Mark("window");
         break;
       case engine::sdl::SdlWindow::OpenResult::NoDisplay:
         Refuse(logFile, "no display available (set DISPLAY or use --headless)");
@@ -450,8 +459,10 @@ int main(int argc, char** argv) {
       Refuse(logFile, "the window has no usable OpenGL 3.3 (see the warning above)");
       return 1;
     }
+    engine::startup::Mark("GL");
     audio.Open(eng.Get<engine::Mixer>());
     haptic.Open(eng.Get<engine::Vibrator>());
+    engine::startup::Mark("sound device, rumble");
     // Web pages open in the desktop's browser; headless runs only record them.
     eng.Get<engine::UrlOpener>().SetHandler(engine::OpenInSystemBrowser);
   }
@@ -473,6 +484,7 @@ int main(int argc, char** argv) {
     }
   }
   eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
+  engine::startup::Mark("first scene");
   if (opt.level >= 0) {
     if (const std::string why = HandOverStage(eng, opt.level, opt.stage); !why.empty()) {
       Refuse(logFile, why);

@@ -1,12 +1,9 @@
 #include "engine/ui/font.h"
+#include "engine/core/startup_timer.h"
 
-#include <fcntl.h>
 #include <stb/stb_truetype.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -14,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/sha256.h"
+#include "engine/platform/files.h"
 #include "engine/ui/font_check.h"
 #include "engine/ui/font_digests.h"
 
@@ -31,39 +29,20 @@ FontFace::~FontFace() = default;
 
 namespace {
 
-// Only a regular file of a sane size is read: a FIFO or device would block
-// or never end. Opened without blocking so a FIFO swapped in after the
-// check cannot hang the game either.
+// Only a regular file of a sane size is read (the file door refuses a FIFO
+// or device without blocking on it).
 bool ReadFontFile(const std::string& path, std::vector<unsigned char>& out, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    why = errno == ENOENT ? "is missing" : std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return false;
+  std::string bytes;
+  const Files::Result r = Files::Read(path, bytes, kMaxFontFileBytes);
+  switch (r.status) {
+    case Files::Status::Ok: break;
+    case Files::Status::Missing: why = "is missing"; return false;
+    case Files::Status::NotRegular: why = "is not a regular file"; return false;
+    case Files::Status::TooLarge: why = "is larger than any font the game reads"; return false;
+    case Files::Status::Failed: why = "cannot be read (" + r.why.substr(std::min(r.why.size(), path.size() + 2)) + ")"; return false;
   }
-  struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    why = "is not a regular file";
-    ok = false;
-  } else if (ok && static_cast<uint64_t>(st.st_size) > kMaxFontFileBytes) {
-    why = "is larger than any font the game reads";
-    ok = false;
-  }
-  if (ok) {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    // A file that shrank while being read is as good as truncated; the
-    // digest or the structural check refuses what arrived.
-    out.resize(done);
-  }
-  ::close(fd);
-  return ok;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 }  // namespace
@@ -253,6 +232,7 @@ void Search() {
   FontState& s = State();
   if (s.searched) return;
   s.searched = true;
+  const startup::Scope timed("fonts");
   s.regular = First(s.regularSources);
   s.bold = First(s.boldSources);
   s.fallback = First(s.fallbackSources);
@@ -298,10 +278,12 @@ ResolvedGlyph Fonts::Resolve(uint32_t codepoint, FontStyle style) {
   } else {
     r.face = primary;
     r.glyph = primary->GlyphIndex(codepoint);
-    if (r.glyph == 0 && s.fallback && s.fallback.get() != primary) {
-      if (const int g = s.fallback->GlyphIndex(codepoint); g != 0) {
-        r.face = s.fallback.get();
-        r.glyph = g;
+    if (r.glyph == 0) {
+      if (const FontFace* fallback = s.fallback.get(); fallback && fallback != primary) {
+        if (const int g = fallback->GlyphIndex(codepoint); g != 0) {
+          r.face = fallback;
+          r.glyph = g;
+        }
       }
     }
     r.advance = r.face->AdvanceEm(r.glyph);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
@@ -400,11 +401,16 @@ TEST(StageTableFile, OversizedAndReservedStagesAreRefusedInTheirPlace) {
     s.saveKey = "carriers" + std::to_string(n);
     return StageLoader::SaveToString(s).value();
   };
+  // Stand-ins for the file itself rather than its text.
+  const std::string kFifo = "<a FIFO>", kLink = "<a link to a stage>", kFolder = "<a folder>";
   const struct {
     const char* name;
     std::string text;
     std::string error;  // empty: loads
   } cases[] = {
+      {"a FIFO", kFifo, "cannot read the file: it is not a regular file"},
+      {"a folder", kFolder, "cannot read the file: it is not a regular file"},
+      {"a link to a stage file", kLink, ""},
       {"at the object bound", withBlocks(StageLoader::kMaxObjectsPerStage), ""},
       {"over the object bound", withBlocks(StageLoader::kMaxObjectsPerStage + 1),
        "the stage holds 501 objects, more than the 500 a stage may hold"},
@@ -418,7 +424,15 @@ TEST(StageTableFile, OversizedAndReservedStagesAreRefusedInTheirPlace) {
     SCOPED_TRACE(c.name);
     ScratchAssets assets;
     assets.Put("Stage/a", SmallStage("a"));
-    assets.Put("Stage/x", c.text);
+    const std::filesystem::path file = assets.resources() / "Stage/x.asset";
+    if (c.text == kFifo)
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else if (c.text == kFolder)
+      std::filesystem::create_directories(file / "inside");
+    else if (c.text == kLink)
+      std::filesystem::create_symlink(assets.resources() / "Stage/a.asset", file);
+    else
+      assets.Put("Stage/x", c.text);
     assets.Put("Stage/b", SmallStage("b"));
     assets.PutTable(R"({"level": [{"stageData": ["Stage/a", "Stage/x", "Stage/b"]}]})");
     engine::LogCapture log;
@@ -465,10 +479,11 @@ TEST(StageTableFile, ATableOverItsBoundsIsRefusedWhole) {
     const auto t = StageLoader::LoadTableFromString(table(c.levels, c.perLevel), assets.dir(), "big.asset");
     EXPECT_EQ(t->level.size(), c.loads ? c.levels : 0u);
     EXPECT_EQ(log.lines().size(), c.loads ? 0u : 1u);
-    if (!c.loads && !log.lines().empty())
+    if (!c.loads && !log.lines().empty()) {
       EXPECT_EQ(log.lines()[0].text, "Error - StageLoader::LoadTable() - big.asset: level: " + std::to_string(c.levels) +
                                          " levels of " + std::to_string(c.levels * c.perLevel) +
                                          " stages, more than the 100 levels and 1000 stages a table may hold...");
+    }
   }
 }
 
