@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -108,8 +110,15 @@ std::string Problem(const std::string& dir) {
   const fs::file_status st = fs::status(path, ec);
   if (fs::exists(st) && !fs::is_directory(st)) return "it is not a folder";
   if (!fs::exists(st)) {
-    if (const Files::Result made = Files::MakeDirectories(path); !made)
-      return made.why.substr(std::min(made.why.size(), path.size() + 2));
+    // Judged from the nearest folder that exists, making nothing: the folder
+    // is made by the first save, once the game has really started.
+    fs::path existing = fs::path(path).parent_path();
+    while (!existing.empty() && existing != existing.root_path() && !fs::exists(existing, ec))
+      existing = existing.parent_path();
+    if (!fs::is_directory(existing, ec)) return std::string("cannot create the folder: ") + std::strerror(ENOTDIR);
+    if (::access(existing.c_str(), W_OK | X_OK) != 0)
+      return std::string("cannot create the folder: ") + std::strerror(EACCES);
+    return {};
   }
   if (::access(path.c_str(), W_OK | X_OK) != 0) return "it cannot be written";
   return {};

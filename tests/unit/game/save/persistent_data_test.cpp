@@ -93,7 +93,7 @@ TEST(PersistentData, AChosenFolderThatCannotServeIsNamedWithTheReason) {
     ScopedEnv env("GLINTMAZE_DATA_DIR", c.env.empty() ? nullptr : c.env.c_str());
     EXPECT_EQ(engine::PersistentData::ChosenProblem(), c.want) << c.flag << c.env;
   }
-  EXPECT_TRUE(fs::is_directory(r + "/new/deeper")) << "a missing folder is made";
+  EXPECT_FALSE(fs::exists(r + "/new")) << "the check makes nothing; the first save makes the folder";
   fs::permissions(r + "/locked", fs::perms::owner_all);
 }
 
