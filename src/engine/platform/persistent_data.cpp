@@ -103,15 +103,20 @@ std::string ChosenProblem() {
 }
 
 std::string Problem(const std::string& dir) {
-  const std::string path = Absolute(dir);
+  const fs::path path = Absolute(dir);
   std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (fs::exists(st) && !fs::is_directory(st)) return "it is not a folder";
-  if (!fs::exists(st)) {
-    if (const Files::Result made = Files::MakeDirectories(path); !made)
-      return made.why.substr(std::min(made.why.size(), path.size() + 2));
+  if (fs::exists(path, ec)) {
+    if (!fs::is_directory(path, ec)) return "it is not a folder";
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return "it cannot be written";
+    return {};
   }
-  if (::access(path.c_str(), W_OK | X_OK) != 0) return "it cannot be written";
+  // Nothing is made yet (the first save makes it); the nearest existing
+  // parent says whether it can be.
+  fs::path parent = path.parent_path();
+  while (!parent.empty() && parent != parent.root_path() && !fs::exists(parent, ec)) parent = parent.parent_path();
+  if (parent.empty()) parent = "/";
+  if (!fs::is_directory(parent, ec)) return "it cannot be made: " + parent.string() + " is not a folder";
+  if (::access(parent.c_str(), W_OK | X_OK) != 0) return "it cannot be made: " + parent.string() + " cannot be written";
   return {};
 }
 
