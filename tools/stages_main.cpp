@@ -4,6 +4,7 @@
 //   glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]
 //   glintmaze-stages par [--assets DIR] [--check]
 //   glintmaze-stages view [--assets DIR]
+//   glintmaze-stages frame [--assets DIR] [--check]
 //   glintmaze-stages --help
 // Levels and stages are counted from 1 here, as the player sees them. The
 // tools play stages through the game itself, which keeps save records; they
@@ -22,11 +23,13 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/persistent_data.h"
+#include "engine/ui/font.h"
 #include "game/stage/assets_dir.h"
 #include "game/stage/json_document.h"
 #include "game/stage/stage_io.h"
 #include "solver/generator.h"
 #include "solver/hint_table.h"
+#include "solver/start_camera.h"
 #include "solver/verify.h"
 #include "solver/view_checks.h"
 
@@ -39,6 +42,7 @@ void PrintUsage(std::ostream& out) {
          "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n"
          "  glintmaze-stages par [--assets DIR] [--check] [--data-dir DIR]\n"
          "  glintmaze-stages view [--assets DIR] [--data-dir DIR]\n"
+         "  glintmaze-stages frame [--assets DIR] [--check] [--data-dir DIR]\n"
          "  glintmaze-stages --help\n"
          "Save records of the stages played go to --data-dir, or else to a scratch\n"
          "folder removed at exit.\n";
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   std::optional<std::string> dataDir;
   std::filesystem::path assets = Veltrane::AssetsDirectory();
+  // Fonts come from the installed game's data, whatever --assets names.
+  engine::ui::Fonts::SetAssetsDirectory(assets);
   std::filesystem::path outDir = "generated-stages";
   std::optional<long> level, count, seed, stage;
   std::vector<std::string> positional;
@@ -161,6 +167,12 @@ int main(int argc, char** argv) {
   if (command == "view") {
     if (!positional.empty()) return Usage();
     return solver::PrintViewFigures(assets, std::cout) ? 0 : 1;
+  }
+  if (command == "frame") {
+    // Gives failing stages a starting camera that passes; --check only
+    // prints what it would change.
+    if (!positional.empty()) return Usage();
+    return solver::FrameStages(assets, !check, std::cout) ? 0 : 1;
   }
   if (command == "solve") {
     int l = 0, s = 0;

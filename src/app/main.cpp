@@ -33,6 +33,7 @@
 #include "solver/autoplay.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timer.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/files.h"
 #include "engine/platform/persistent_data.h"
@@ -51,7 +52,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const Clock::time_point g_processStart = Clock::now();
+const Clock::time_point g_processStart = engine::startup::ProcessStart();
 
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -224,7 +225,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     eng.screen().height = window.drawableHeight();
     eng.screen().dpi = window.dpi();
     // In the background the game's clock stops: no frame runs, and the
-    // picture is redrawn a few times a second until focus comes back. Runs
+    // picture is redrawn twice a second until focus comes back. Runs
     // that step a fixed time go on regardless.
     if (!fixedStep && !window.focused()) {
       list.Collect(eng);
@@ -253,6 +254,10 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     if (opt.benchmarkFrames > 0) glFinish();
     window.Swap();
     const Clock::time_point end = Clock::now();
+    if (frame == 0) {
+      engine::startup::Mark("first frame");
+      engine::startup::Report();
+    }
     if (frame == 0 && opt.benchmarkFrames > 0)
       std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
                    MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -343,6 +348,10 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
     const Clock::time_point start = Clock::now();
     const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
     backend.Step(1);
+    if (frame == 0) {
+      engine::startup::Mark("first frame");
+      engine::startup::Report();
+    }
     if (timed) {
       // What a frame costs short of the GPU: the game and the draw list.
       list.Collect(eng);
@@ -433,8 +442,10 @@ int main(int argc, char** argv) {
     wo.fullscreen = opt.fullscreen;
     wo.vsync = opt.benchmarkFrames == 0;
     std::string error;
+    engine::startup::Mark("options and log");
     switch (window.Open(wo, error)) {
       case engine::sdl::SdlWindow::OpenResult::Ok:
+        engine::startup::Mark("window");
         break;
       case engine::sdl::SdlWindow::OpenResult::NoDisplay:
         Refuse(logFile, "no display available (set DISPLAY or use --headless)");
@@ -448,8 +459,10 @@ int main(int argc, char** argv) {
       Refuse(logFile, "the window has no usable OpenGL 3.3 (see the warning above)");
       return 1;
     }
+    engine::startup::Mark("GL");
     audio.Open(eng.Get<engine::Mixer>());
     haptic.Open(eng.Get<engine::Vibrator>());
+    engine::startup::Mark("sound device, rumble");
     // Web pages open in the desktop's browser; headless runs only record them.
     eng.Get<engine::UrlOpener>().SetHandler(engine::OpenInSystemBrowser);
   }
@@ -471,6 +484,7 @@ int main(int argc, char** argv) {
     }
   }
   eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
+  engine::startup::Mark("first scene");
   if (opt.level >= 0) {
     if (const std::string why = HandOverStage(eng, opt.level, opt.stage); !why.empty()) {
       Refuse(logFile, why);

@@ -1,4 +1,5 @@
 #include "content/menu_scene.h"
+#include "engine/core/startup_timer.h"
 
 #include <algorithm>
 #include <array>
@@ -528,6 +529,7 @@ GameObject* DebugPanel(engine::Engine& e, GameObject* canvas, MenuScene* menu) {
 // --- assets ------------------------------------------------------------------
 
 void MenuAssets::Build(engine::Engine& e) {
+  const engine::startup::Scope timed("menu assets");
   m_clips.bgm = MenuMusic();
   m_clips.next = engine::AudioClip::Sweep("MenuNext", 660.f, 990.f, 0.11f, 0.18f, {0.003f, 0.06f});
   m_clips.prev = engine::AudioClip::Sweep("MenuPrev", 880.f, 560.f, 0.11f, 0.18f, {0.003f, 0.06f});

@@ -43,6 +43,11 @@ const ShaderDescription& Track() {
   return s;
 }
 
+const ShaderDescription& Wire() {
+  static const ShaderDescription s = ShaderDescription(std::string(kWire)).AddColor("_Color", Color::White());
+  return s;
+}
+
 const ShaderDescription& Particle() {
   static const ShaderDescription s =
       ShaderDescription(std::string(kParticle)).AddColor("_Color", Color::White()).AddTexture("_ShapeTexture");
@@ -61,7 +66,7 @@ const ShaderDescription& UI() {
 }
 
 const std::vector<const ShaderDescription*>& All() {
-  static const std::vector<const ShaderDescription*> all = {&Lit(), &Matte(), &Beam(), &Track(), &Particle(), &Sky(), &UI()};
+  static const std::vector<const ShaderDescription*> all = {&Lit(), &Matte(), &Beam(), &Track(), &Wire(), &Particle(), &Sky(), &UI()};
   return all;
 }
 

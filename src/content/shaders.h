@@ -13,6 +13,8 @@
 //   Track    a carrier's track: _Color, a pattern repeated _Tiling.xy times
 //            and scrolled _ScrollSpeed.x per second, backwards while
 //            _IsReverse is 1.
+//   Wire     the ambient wires: flat ribbons of _Color drawn over the sky
+//            before any body, so every object and panel covers them.
 //   Particle sparks and markers: _Color times the _ShapeTexture sprite.
 //   Sky      the background: a gradient tinted by _Tint.
 //   UI       canvas images: _MainColor times _MainTexture.
@@ -37,6 +39,7 @@ inline constexpr std::string_view kLit = "Lit";
 inline constexpr std::string_view kMatte = "Matte";
 inline constexpr std::string_view kBeam = "Beam";
 inline constexpr std::string_view kTrack = "Track";
+inline constexpr std::string_view kWire = "Wire";
 inline constexpr std::string_view kParticle = "Particle";
 inline constexpr std::string_view kSky = "Sky";
 inline constexpr std::string_view kUI = "UI";
@@ -45,6 +48,7 @@ const engine::ShaderDescription& Lit();
 const engine::ShaderDescription& Matte();
 const engine::ShaderDescription& Beam();
 const engine::ShaderDescription& Track();
+const engine::ShaderDescription& Wire();
 const engine::ShaderDescription& Particle();
 const engine::ShaderDescription& Sky();
 const engine::ShaderDescription& UI();

@@ -1,4 +1,5 @@
 #include "content/templates.h"
+#include "engine/core/startup_timer.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ constexpr float kLaunchPointOffset = 0.65f;
 constexpr float kBeamWidth = 0.14f;
 constexpr float kTrackWidth = 0.22f;
 constexpr float kSpokeWidth = 0.05f;
+// Tap shapes are wider than the thin lines they stand for, so a finger
+// finds them.
+constexpr float kTrackTapWidth = 0.7f;
+constexpr float kSpokeTapWidth = 0.7f;
 
 // Colours of the objects' bodies.
 constexpr Color kLauncherBody{0.16f, 0.18f, 0.22f, 1.f};
@@ -87,6 +92,15 @@ GameObject* Part(engine::Engine& e, GameObject* parent, const char* name, const 
 // The "Collider" child: unit scale, so the shape's numbers are world units.
 GameObject* ColliderChild(engine::Engine& e, GameObject* parent) {
   return e.CreateTemplate("Collider", &parent->transform());
+}
+
+// A shape that takes the player's taps for its object and lets beams pass.
+engine::BoxCollider* TapCollider(engine::Engine& e, GameObject* parent, const Vector3& size) {
+  GameObject* go = ColliderChild(e, parent);
+  go->SetLayer(engine::kTapOnlyLayer);
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize(size);
+  return box;
 }
 
 // The tap marker the object base hides at creation; a child, since hiding
@@ -262,10 +276,15 @@ GameObject* BuildMoveContainer(engine::Engine& e, GameAssets& a) {
     GameObject* p = e.CreateTemplate(name, &root->transform());
     p->AddComponent<engine::MeshRenderer>("torus", mats.Lit(kCarrierBody, kCarrierGlow));
     p->transform().SetLocalScale({1.3f, 0.6f, 1.3f});
+    // The ring takes taps, a little beyond its rim so a finger finds it;
+    // in the point's scaled space, so 1.8 x 1.2 x 1.8.
+    p->SetLayer(engine::kTapOnlyLayer);
+    p->AddComponent<engine::BoxCollider>()->SetSize({1.385f, 2.f, 1.385f});
     points.push_back(&p->transform());
   }
   mover->SetMovePoints(points);
   mover->SetLineRenderer(track);
+  mover->SetTrackCollider(points[0]->gameObject()->AddComponent<engine::BoxCollider>(), kTrackTapWidth);
   mover->SetMoveTime(0.3f);
   mover->SetDriveSE(a.clips().moveDrive);
   return root;
@@ -278,6 +297,9 @@ GameObject* BuildRotateContainer(engine::Engine& e, GameAssets& a) {
   rotator->SetKind(Veltrane::ROTATE_CONTAINER);
   // A ring around the carried object's waist shows the axis it turns about.
   Part(e, root, "Ring", "torus", mats.Lit(kCarrierBody, kCarrierGlow), {1.5f, 0.8f, 1.5f});
+  // The ring and the band round the carried object's waist take taps, a
+  // little beyond the rim so a finger finds them.
+  TapCollider(e, root, {1.8f, 1.2f, 1.8f});
   rotator->SetRotateTime(0.5f);
   rotator->SetDriveSE(a.clips().rotateDrive);
   rotator->SetShineCircleParticle(ShineCircle(e, root, mats));
@@ -300,6 +322,9 @@ GameObject* BuildRotateTable(engine::Engine& e, GameAssets& a) {
     line->SetWidth(kSpokeWidth, kSpokeWidth);
     line->SetColor(kSpokeColor);
     line->SetSharedMaterial(mats.Beam(kSpokeColor));
+    // The table lays this box along the spoke (its length set there).
+    go->SetLayer(engine::kTapOnlyLayer);
+    go->AddComponent<engine::BoxCollider>()->SetSize({kSpokeTapWidth, kSpokeTapWidth, 1.f});
     lines.push_back(go);
   }
   table->SetChildGimmickLineObjects(lines);
@@ -315,6 +340,7 @@ GameObject* BuildRotateTable(engine::Engine& e, GameAssets& a) {
   GameObject* face = e.CreateTemplate("Face", &root->transform());
   Part(e, face, "FaceMesh", "cube", mats.Lit(kCarrierBody, kCarrierGlow), Vector3(0.42f), Vector3(0.f),
        {35.26f, 45.f, 0.f});
+  TapCollider(e, root, Vector3(1.6f));  // the hub, reaching halfway to the children
   table->SetVertexTransform(&vertex->transform());
   table->SetEdgeTransform(&edge->transform());
   table->SetFaceTransform(&face->transform());
@@ -369,7 +395,10 @@ engine::Color LaserColor(const Veltrane::EnergyBoxColorTable& table, LaserTypes:
 }
 
 const std::shared_ptr<Veltrane::StageTable>& GameAssets::stageTable() {
-  if (!m_stageTable) m_stageTable = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  if (!m_stageTable) {
+    const engine::startup::Scope timed("stage table");
+    m_stageTable = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  }
   return m_stageTable;
 }
 
@@ -384,6 +413,7 @@ engine::GameObject* GameAssets::ObjectTemplate(Veltrane::OBJECT_KIND kind) const
 }
 
 void GameAssets::Build(engine::Engine& e) {
+  const engine::startup::Scope timed("game assets");
   m_colorTable = Veltrane::EnergyBoxColorTableLoader::LoadResource(Veltrane::AssetsDirectory());
   if (!m_colorTable) m_colorTable = std::make_shared<Veltrane::EnergyBoxColorTable>();
 

@@ -15,6 +15,7 @@
 #include "game/gimmicks/laser_launcher.h"
 #include "game/gimmicks/move_container.h"
 #include "game/play/object_base.h"
+#include "game/play/player_controller.h"
 #include "game/play/stage_manager.h"
 #include "solver/stage_solver.h"
 #include "solver/stage_world.h"
@@ -113,6 +114,11 @@ bool Bounds::Overlaps(const Bounds& o, float slack) const {
 bool ObjectBounds(const ObjectBase& obj, Bounds& out) {
   std::vector<const engine::Collider*> colliders;
   OwnColliders(obj.transform(), obj, colliders);
+  // A carrier's own shapes (ring, track, spokes) only take taps: they are
+  // no body that could stand in another's way.
+  if (obj.Kind() == Veltrane::MOVE_CONTAINER || obj.Kind() == Veltrane::ROTATE_CONTAINER ||
+      obj.Kind() == Veltrane::ROTATE_TABLE_CONTAINER)
+    colliders.clear();
   bool first = true;
   for (const engine::Collider* c : colliders) {
     const engine::Transform& t = c->transform();
@@ -164,13 +170,8 @@ bool FindTapPointOn(const ObjectBase& carrier, engine::Vector2& out, const ViewF
     if (s.z <= camera->nearClipPlane() || s.x < frame.left * w || s.x > frame.right * w || s.y < frame.bottom * h ||
         s.y > frame.top * h)
       continue;
-    // The player's input: the first collider on the ray, the object on
-    // that collider's parent.
-    const engine::Ray ray = camera->ScreenPointToRay({s.x, s.y});
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit) || !hit.collider) continue;
-    const engine::Transform* parent = hit.collider->transform().parent();
-    const ObjectBase* tapped = parent ? parent->gameObject()->GetComponent<ObjectBase>() : nullptr;
+    // What the player's input selects there.
+    const ObjectBase* tapped = Veltrane::PlayerController::TappedObjectAt(*camera, {s.x, s.y});
     if (tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()))) {
       out = {s.x, s.y};
       return true;

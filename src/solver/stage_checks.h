@@ -28,7 +28,8 @@ struct Bounds {
 };
 
 // The world bounds of the colliders below `obj` that belong to it (not to
-// objects it carries); none for an object without a collider.
+// objects it carries, nor the tap-only shapes of a carrier's body); none
+// for an object without such a collider.
 bool ObjectBounds(const Veltrane::ObjectBase& obj, Bounds& out);
 
 // The part of a 9:16 screen kept clear for the stage: the header with the

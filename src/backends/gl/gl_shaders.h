@@ -213,8 +213,8 @@ void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 // The UI over the 3D frame: triangles in screen pixels, each vertex with
-// its colour, times one texture per batch (text reads the glyph atlas).
-// Plain quads take the second fragment shader, which reads nothing.
+// its colour, times one texture per batch. Text reads the glyph atlas's
+// coverage; plain quads take a fragment shader that reads nothing.
 inline constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -235,6 +235,15 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 oColor;
 void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Text: white, the glyph atlas's one channel its coverage.
+inline constexpr const char* kUiCoverageFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
 )";
 
 inline constexpr const char* kUiPlainFragment = R"(#version 330 core

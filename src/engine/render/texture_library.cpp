@@ -9,7 +9,17 @@ namespace engine {
 
 
 TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::vector<uint8_t> rgbaPixels) {
-  if (width <= 0 || height <= 0 || rgbaPixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+  return Store(std::move(name), width, height, std::move(rgbaPixels), false);
+}
+
+TextureHandle TextureLibrary::AddCoverage(std::string name, int width, int height, std::vector<uint8_t> coverage) {
+  return Store(std::move(name), width, height, std::move(coverage), true);
+}
+
+TextureHandle TextureLibrary::Store(std::string name, int width, int height, std::vector<uint8_t> pixels,
+                                    bool coverage) {
+  const size_t bytes = coverage ? 1u : 4u;
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * bytes) {
     Log::Write(LogLevel::Warning,
                "Warning - TextureLibrary::Add() - Pixel data does not match the size of " + name + "...");
     return {};
@@ -18,7 +28,8 @@ TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::
     Texture& t = m_textures[it->second - 1];
     t.width = width;
     t.height = height;
-    t.pixels = std::move(rgbaPixels);
+    t.pixels = std::move(pixels);
+    t.coverage = coverage;
     ++t.revision;
     return TextureHandle{it->second};
   }
@@ -28,7 +39,8 @@ TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::
   t.name = std::move(name);
   t.width = width;
   t.height = height;
-  t.pixels = std::move(rgbaPixels);
+  t.pixels = std::move(pixels);
+  t.coverage = coverage;
   return TextureHandle{id};
 }
 
@@ -57,7 +69,7 @@ void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {
 
 bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& color) {
   Texture* t = Edit(handle);
-  if (!t) return false;
+  if (!t || t->coverage) return false;
   Texture::CenterCheck& c = t->center;
   if (c.revision != t->revision || c.border != b) {
     c = {t->revision, b, false, Color()};

@@ -21,8 +21,12 @@ struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
-  // width * height RGBA pixels, rows from the top down.
+  // width * height RGBA pixels, rows from the top down; one byte a texel
+  // for a coverage texture.
   std::vector<uint8_t> pixels;
+  // White, with each texel's byte as its alpha: the glyph atlas, a quarter
+  // of the memory of the same texture in RGBA (and the GPU's copy too).
+  bool coverage = false;
   // Bumped on every replacement or edit.
   uint32_t revision = 1;
   // For sliced UI images: the left, bottom, right and top rims in pixels
@@ -48,6 +52,8 @@ class TextureLibrary : public Subsystem {
   // Adds a texture, or replaces the one of that name (its handle stays).
   // Pixel data of the wrong length logs a warning and answers no texture.
   TextureHandle Add(std::string name, int width, int height, std::vector<uint8_t> rgbaPixels);
+  // A coverage texture (see Texture::coverage): width * height bytes.
+  TextureHandle AddCoverage(std::string name, int width, int height, std::vector<uint8_t> coverage);
   // No texture when the name is unknown. Never allocates.
   TextureHandle Find(std::string_view name) const;
   // Null for no texture or an unknown handle.
@@ -67,6 +73,8 @@ class TextureLibrary : public Subsystem {
   int count() const { return static_cast<int>(m_textures.size()); }
 
  private:
+  TextureHandle Store(std::string name, int width, int height, std::vector<uint8_t> pixels, bool coverage);
+
   std::vector<Texture> m_textures;  // handle id - 1
   std::map<std::string, uint32_t, std::less<>> m_byName;
 };

@@ -1,4 +1,5 @@
 #include "engine/ui/font.h"
+#include "engine/core/startup_timer.h"
 
 #include <stb/stb_truetype.h>
 
@@ -231,6 +232,7 @@ void Search() {
   FontState& s = State();
   if (s.searched) return;
   s.searched = true;
+  const startup::Scope timed("fonts");
   s.regular = First(s.regularSources);
   s.bold = First(s.boldSources);
   s.fallback = First(s.fallbackSources);
@@ -276,10 +278,12 @@ ResolvedGlyph Fonts::Resolve(uint32_t codepoint, FontStyle style) {
   } else {
     r.face = primary;
     r.glyph = primary->GlyphIndex(codepoint);
-    if (r.glyph == 0 && s.fallback && s.fallback.get() != primary) {
-      if (const int g = s.fallback->GlyphIndex(codepoint); g != 0) {
-        r.face = s.fallback.get();
-        r.glyph = g;
+    if (r.glyph == 0) {
+      if (const FontFace* fallback = s.fallback.get(); fallback && fallback != primary) {
+        if (const int g = fallback->GlyphIndex(codepoint); g != 0) {
+          r.face = fallback;
+          r.glyph = g;
+        }
       }
     }
     r.advance = r.face->AdvanceEm(r.glyph);

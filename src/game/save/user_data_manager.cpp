@@ -1,4 +1,5 @@
 #include "game/save/user_data_manager.h"
+#include "engine/core/startup_timer.h"
 
 #include <cstdio>
 
@@ -46,6 +47,7 @@ void UserDataManager::OnAwake() { SingletonBehaviour::OnAwake(); }
 // ---------------------------------------------------------------- loading
 
 bool UserDataManager::Initialize(const StageTable& table) {
+  const engine::startup::Scope timed("saves");
   LoadUserData();
   if (!m_userData) {
     Warn("Initialize", "UserData is null");

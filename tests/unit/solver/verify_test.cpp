@@ -27,8 +27,10 @@ std::string Failures(const StageReport& r) {
   return all;
 }
 
-// A sound little stage to spoil in the cases below.
-Stage OneTap() { return BeamAlongX().Rotate({0, 0, 0}, REFLECTOR, Yaw(225)).Focus({0, 0, 4}); }
+// A sound little stage, seen from above and aside, to spoil in the cases below.
+Stage OneTap() {
+  return BeamAlongX().Rotate({0, 0, 0}, REFLECTOR, Yaw(225)).Focus({0, 0, 4}).Camera(PlayerCameraTypes::FAR, {45, 30, 0});
+}
 
 TEST(Verify, ASoundStagePassesWithItsShortestLength) {
   solver::StageWorld world;

@@ -471,7 +471,8 @@ TEST(GlyphAtlas, GrowsKeepingItsGlyphsThenStartsOverWhenFull) {
   const ui::GlyphAtlas::Entry first = *atlas.Get(*face, glyph, 200);
   const auto alphaAt = [&](int x, int y) {
     const engine::Texture* t = textures.Get(atlas.texture());
-    return t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)) * 4 + 3];
+    EXPECT_TRUE(t->coverage);
+    return t->pixels[static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)];
   };
   // Some texel of the glyph that has ink in it.
   int inkX = -1, inkY = -1;
@@ -483,7 +484,6 @@ TEST(GlyphAtlas, GrowsKeepingItsGlyphsThenStartsOverWhenFull) {
         break;
       }
   ASSERT_GE(inkX, 0);
-  EXPECT_EQ(alphaAt(1, 1), 255) << "the white block";
 
   int size = 200;
   while (atlas.width() == ui::GlyphAtlas::kInitialSize && size < 256) ASSERT_NE(atlas.Get(*face, glyph, ++size), nullptr);
@@ -504,8 +504,11 @@ TEST(GlyphAtlas, GrowsKeepingItsGlyphsThenStartsOverWhenFull) {
   atlas.Begin(textures);
   EXPECT_EQ(atlas.resets(), 1);
   EXPECT_EQ(atlas.glyphCount(), 0u);
-  EXPECT_NE(atlas.Get(*face, glyph, 200), nullptr);
-  EXPECT_EQ(alphaAt(1, 1), 255);
+  EXPECT_EQ(alphaAt(inkX, inkY), 0) << "emptied";
+  const ui::GlyphAtlas::Entry* again = atlas.Get(*face, glyph, 200);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->x, first.x) << "the first glyph of an empty atlas goes where it went before";
+  EXPECT_GT(alphaAt(inkX, inkY), 200);
 }
 
 }  // namespace

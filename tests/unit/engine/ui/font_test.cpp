@@ -189,6 +189,7 @@ TEST_F(FontFiles, DamagedFontsAreRefusedWithAReasonAndNeverCrash) {
       {"cut inside the table directory", [](Bytes& b) { b.resize(12 + 16 * 3); }, "table directory"},
       {"cut in half", [](Bytes& b) { b.resize(b.size() / 2); }, "past the end"},
       {"cut by one byte", [](Bytes& b) { b.pop_back(); }, nullptr},
+      {"one bit flipped in the outlines", [](Bytes& b) { b[TableAt(b, "glyf") + 4000] ^= 0x10; }, nullptr},
       {"not a font", [](Bytes& b) { std::memcpy(b.data(), "\x89PNG", 4); }, "not a TrueType"},
       {"a font collection", [](Bytes& b) { std::memcpy(b.data(), "ttcf", 4); }, "not a TrueType"},
       {"CFF outlines", [](Bytes& b) { std::memcpy(b.data(), "OTTO", 4); }, "CFF"},
