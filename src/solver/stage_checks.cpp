@@ -177,6 +177,38 @@ bool FindTapPointOn(const ObjectBase& carrier, engine::Vector2& out, const ViewF
       return true;
     }
   }
+  // Where another carrier's body covers every centre, any pixel of what this
+  // one carries that still selects it will do: a finger finds it too.
+  constexpr float kStep = 4.f;
+  for (const ObjectBase* obj : carried) {
+    Bounds b;
+    if (obj == &carrier || !ObjectBounds(*obj, b)) continue;
+    float left = w, right = 0.f, bottom = h, top = 0.f;
+    bool inFront = true;
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vector3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                              (corner & 4) ? b.max.z : b.min.z);
+      const engine::Vector3 s = camera->WorldToScreenPoint(p);
+      inFront = inFront && s.z > camera->nearClipPlane();
+      left = std::min(left, s.x);
+      right = std::max(right, s.x);
+      bottom = std::min(bottom, s.y);
+      top = std::max(top, s.y);
+    }
+    if (!inFront) continue;
+    left = std::max(left, frame.left * w);
+    right = std::min(right, frame.right * w);
+    bottom = std::max(bottom, frame.bottom * h);
+    top = std::min(top, frame.top * h);
+    for (float y = bottom; y <= top; y += kStep)
+      for (float x = left; x <= right; x += kStep) {
+        const ObjectBase* tapped = Veltrane::PlayerController::TappedObjectAt(*camera, {x, y});
+        if (tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()))) {
+          out = {x, y};
+          return true;
+        }
+      }
+  }
   return false;
 }
 

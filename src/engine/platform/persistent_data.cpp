@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -103,20 +105,22 @@ std::string ChosenProblem() {
 }
 
 std::string Problem(const std::string& dir) {
-  const fs::path path = Absolute(dir);
+  const std::string path = Absolute(dir);
   std::error_code ec;
-  if (fs::exists(path, ec)) {
-    if (!fs::is_directory(path, ec)) return "it is not a folder";
-    if (::access(path.c_str(), W_OK | X_OK) != 0) return "it cannot be written";
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::exists(st) && !fs::is_directory(st)) return "it is not a folder";
+  if (!fs::exists(st)) {
+    // Judged from the nearest folder that exists, making nothing: the folder
+    // is made by the first save, once the game has really started.
+    fs::path existing = fs::path(path).parent_path();
+    while (!existing.empty() && existing != existing.root_path() && !fs::exists(existing, ec))
+      existing = existing.parent_path();
+    if (!fs::is_directory(existing, ec)) return std::string("cannot create the folder: ") + std::strerror(ENOTDIR);
+    if (::access(existing.c_str(), W_OK | X_OK) != 0)
+      return std::string("cannot create the folder: ") + std::strerror(EACCES);
     return {};
   }
-  // Nothing is made yet (the first save makes it); the nearest existing
-  // parent says whether it can be.
-  fs::path parent = path.parent_path();
-  while (!parent.empty() && parent != parent.root_path() && !fs::exists(parent, ec)) parent = parent.parent_path();
-  if (parent.empty()) parent = "/";
-  if (!fs::is_directory(parent, ec)) return "it cannot be made: " + parent.string() + " is not a folder";
-  if (::access(parent.c_str(), W_OK | X_OK) != 0) return "it cannot be made: " + parent.string() + " cannot be written";
+  if (::access(path.c_str(), W_OK | X_OK) != 0) return "it cannot be written";
   return {};
 }
 

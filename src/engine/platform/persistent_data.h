@@ -32,9 +32,8 @@ bool Saving();
 // and it cannot serve: "--data-dir DIR: <why>". Empty otherwise.
 std::string ChosenProblem();
 
-// Empty when `dir` is a folder this process can write in, or can be made
-// as one (nothing is made here), otherwise why not, in a few words ("it is
-// not a folder").
+// Empty when `dir` is a folder this process can write in (it is made when
+// missing), otherwise why not, in a few words ("it is not a folder").
 std::string Problem(const std::string& dir);
 
 // The app's --data-dir. A relative directory is taken from the current

@@ -83,17 +83,17 @@ TEST(PersistentData, AChosenFolderThatCannotServeIsNamedWithTheReason) {
       {"", "", ""},
       {r + "/new/deeper", "", ""},
       {r + "/file", "", "--data-dir " + r + "/file: it is not a folder"},
-      {r + "/file/below", "", "--data-dir " + r + "/file/below: it cannot be made: " + r + "/file is not a folder"},
+      {r + "/file/below", "", "--data-dir " + r + "/file/below: cannot create the folder: Not a directory"},
       {"", r + "/file", "GLINTMAZE_DATA_DIR " + r + "/file: it is not a folder"},
       {r + "/locked", "", root ? "" : "--data-dir " + r + "/locked: it cannot be written"},
-      {r + "/locked/inside/deeper", "", root ? "" : "--data-dir " + r + "/locked/inside/deeper: it cannot be made: " + r + "/locked cannot be written"},
+      {r + "/locked/inside", "", root ? "" : "--data-dir " + r + "/locked/inside: cannot create the folder: Permission denied"},
   };
   for (const auto& c : cases) {
     engine::PersistentData::SetDirectory(c.flag);
     ScopedEnv env("GLINTMAZE_DATA_DIR", c.env.empty() ? nullptr : c.env.c_str());
     EXPECT_EQ(engine::PersistentData::ChosenProblem(), c.want) << c.flag << c.env;
   }
-  EXPECT_FALSE(fs::exists(r + "/new")) << "checked, not made: nothing starts before the game";
+  EXPECT_FALSE(fs::exists(r + "/new")) << "the check makes nothing; the first save makes the folder";
   fs::permissions(r + "/locked", fs::perms::owner_all);
 }
 
