@@ -1,5 +1,4 @@
 #include "engine/ui/font.h"
-#include "engine/core/startup_timer.h"
 
 #include <stb/stb_truetype.h>
 
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/startup_timer.h"
 
 namespace engine::ui {
 
