@@ -5,7 +5,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: play test deps build build-asan bench package clean
+.PHONY: play test deps build build-asan bench bench-screens package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -40,6 +40,10 @@ package: build
 
 bench: build
 	./$(BUILD)/bench/glintmaze-bench
+
+# Frame time of every screen in a window under Xvfb (bench/screens.sh).
+bench-screens: build
+	bench/screens.sh ./$(BUILD)/glintmaze
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,5 +1,4 @@
 #include "content/menu_scene.h"
-#include "engine/core/startup_timer.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include "content/ui_build.h"
 #include "engine/audio/audio_source.h"
 #include "engine/platform/persistent_data.h"
+#include "engine/core/startup_timer.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/texture_library.h"

@@ -11,7 +11,8 @@ namespace content::paint {
 engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& name, int width, int height,
                                const std::function<bool(float, float)>& inside, float halfSpan) {
   constexpr int kSub = 4;
-  std::vector<uint8_t> px(static_cast<size_t>(width * height * 4));
+  // White throughout, so one byte a texel holds it (a coverage texture).
+  std::vector<uint8_t> px(static_cast<size_t>(width * height));
   for (int row = 0; row < height; ++row) {
     for (int col = 0; col < width; ++col) {
       int hits = 0;
@@ -22,12 +23,10 @@ engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& n
               (static_cast<float>(row) + (static_cast<float>(j) + 0.5f) / kSub) / static_cast<float>(height);
           hits += inside((x * 2.f - 1.f) * halfSpan, (1.f - y * 2.f) * halfSpan) ? 1 : 0;
         }
-      uint8_t* p = &px[static_cast<size_t>((row * width + col) * 4)];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(255 * hits / (kSub * kSub));
+      px[static_cast<size_t>(row * width + col)] = static_cast<uint8_t>(255 * hits / (kSub * kSub));
     }
   }
-  return lib.Add(name, width, height, std::move(px));
+  return lib.AddCoverage(name, width, height, std::move(px));
 }
 
 bool InPolygon(const std::vector<engine::Vector2>& poly, float x, float y) {

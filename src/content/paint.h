@@ -19,7 +19,8 @@ class TextureLibrary;
 namespace content::paint {
 
 // A white width x height sprite whose alpha is the share of 4 x 4 samples
-// a pixel that fall inside the shape. The shape is asked in shape space:
+// a pixel that fall inside the shape, kept as a coverage texture (one byte
+// a texel). The shape is asked in shape space:
 // [-halfSpan, halfSpan] on both axes, y up.
 engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& name, int width, int height,
                                const std::function<bool(float, float)>& inside, float halfSpan = 1.f);

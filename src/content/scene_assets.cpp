@@ -1,5 +1,4 @@
 #include "content/scene_assets.h"
-#include "engine/core/startup_timer.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 #include "content/paint.h"
 #include "content/shaders.h"
 #include "content/synth.h"
+#include "engine/core/startup_timer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture_library.h"
 

@@ -1,9 +1,9 @@
 #include "content/templates.h"
-#include "engine/core/startup_timer.h"
 
 #include <string>
 #include <vector>
 
+#include "engine/core/startup_timer.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/render/line_renderer.h"

@@ -111,10 +111,11 @@ enum SpriteUniform {
   kSpriteTextured,
   kSpriteTint,
   kSpriteTexture,
-  kSpriteCore
+  kSpriteCore,
+  kSpriteCoverage
 };
 constexpr const char* kSpriteNames[] = {"uViewProj", "uCameraRight", "uCameraUp", "uTextured",
-                                        "uTint",     "uTexture",     "uCore"};
+                                        "uTint",     "uTexture",     "uCore",     "uCoverage"};
 enum SkyUniform { kSkyInvViewProj, kSkyCameraPos, kSkyTint };
 constexpr const char* kSkyNames[] = {"uInvViewProj", "uCameraPos", "uTint"};
 enum UiUniform { kUiScreen, kUiTexture };
@@ -736,7 +737,7 @@ void GlRenderer::DrawLines(const RenderList& list, bool background) {
 void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textures) {
   // Halos (added while drawing meshes) are one untextured draw without a
   // hot core; each emitter is one draw of its range.
-  if (m_haloCount > 0) m_spriteDraws.push_back({0, m_haloCount, 0, Color::White(), 0.f});
+  if (m_haloCount > 0) m_spriteDraws.push_back({0, m_haloCount, 0, Color::White(), 0.f, false});
   for (const ParticleDraw& d : list.particleDraws()) {
     const auto first = static_cast<uint32_t>(m_sprites.size());
     for (uint32_t i = 0; i < d.count; ++i) {
@@ -744,7 +745,8 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
       m_sprites.push_back({Vector4(p.position, p.size), p.color.ToVector(), Vector2(p.life, p.seed)});
     }
     const unsigned tex = d.texture ? TextureFor(textures, d.texture.id) : 0;
-    m_spriteDraws.push_back({first, d.count, tex, SurfaceColor(d.material), 0.7f});
+    const Texture* t = tex ? textures.Get(d.texture) : nullptr;
+    m_spriteDraws.push_back({first, d.count, tex, SurfaceColor(d.material), 0.7f, t && t->coverage});
   }
   if (m_spriteDraws.empty()) return;
 
@@ -786,6 +788,7 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
       glBlendFunc(GL_ONE, GL_ONE);
     UseTexture(0, d.texture);
     glUniform1i(m_sprite.loc[kSpriteTextured], d.texture ? 1 : 0);
+    glUniform1i(m_sprite.loc[kSpriteCoverage], d.coverage ? 1 : 0);
     glUniform4f(m_sprite.loc[kSpriteTint], d.tint.r, d.tint.g, d.tint.b, d.tint.a);
     glUniform1f(m_sprite.loc[kSpriteCore], d.core);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count * 6), GL_UNSIGNED_INT,

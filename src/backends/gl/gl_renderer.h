@@ -133,6 +133,7 @@ class GlRenderer {
     unsigned texture;
     Color tint;
     float core;  // white-hot centre of untextured sprites
+    bool coverage;  // the texture is a one-channel coverage texture
   };
 
   bool BuildPrograms();

@@ -164,6 +164,7 @@ inline constexpr const char* kParticleFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform int uTextured;
+uniform int uCoverage;    // the texture is one channel: white, that channel alpha
 uniform vec4 uTint;
 uniform float uCore;
 uniform sampler2D uTexture;
@@ -172,6 +173,7 @@ void main() {
   vec4 c = vColor * uTint;
   if (uTextured == 1) {
     vec4 t = texture(uTexture, vUv);
+    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
     oColor = vec4(c.rgb * t.rgb, c.a * t.a);
   } else {
     vec2 d = vUv * 2.0 - 1.0;

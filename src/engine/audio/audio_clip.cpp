@@ -137,24 +137,36 @@ std::shared_ptr<AudioClip> AudioClip::CreateInBackground(std::string name, int f
     Warn("CreateInBackground", "Sample count is not a whole number of frames");
     return nullptr;
   }
-  std::shared_ptr<AudioClip> clip =
-      Create(std::move(name), std::vector<float>(static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 1))),
-             channels, sampleRate);
+  // The samples are not held until the clip is made: only its length.
+  std::shared_ptr<AudioClip> clip = Create(std::move(name), {}, channels, sampleRate);
   if (!clip) return nullptr;
+  clip->m_frames = frames;
+  clip->m_fill = std::move(fill);
+  clip->m_self = clip;
+  clip->m_requested.store(false, std::memory_order_relaxed);
   clip->m_ready.store(false, std::memory_order_relaxed);
+  return clip;
+}
+
+void AudioClip::Request() const {
+  if (m_requested.exchange(true)) return;
+  std::shared_ptr<AudioClip> clip = m_self.lock();
+  if (!clip) return;
   // The worker holds the clip until it is done, so a clip dropped early
   // is still made safely.
-  ClipWorker::Get().Post([clip, fill = std::move(fill)] {
+  ClipWorker::Get().Post([clip, fill = std::move(m_fill)] {
+    clip->m_data.assign(static_cast<size_t>(clip->m_frames) * static_cast<size_t>(clip->m_channels), 0.f);
     fill(clip->m_data.data(), clip->m_data.size());
     for (float& s : clip->m_data)
       if (!std::isfinite(s)) s = 0.f;
     clip->m_ready.store(true, std::memory_order_release);
     clip->m_ready.notify_all();
   });
-  return clip;
+  m_fill = nullptr;
 }
 
 const std::vector<float>& AudioClip::data() const {
+  Request();
   m_ready.wait(false, std::memory_order_acquire);
   return m_data;
 }

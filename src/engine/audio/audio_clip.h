@@ -37,10 +37,11 @@ class AudioClip {
                                            int sampleRate);
   // A clip of `frames` frames whose samples `fill` writes (into `count` =
   // frames x channels zeros) on the engine's clip worker thread, so long
-  // clips such as music are made while the game starts rather than before
-  // its first frame. Its length is known at once; until it is done a mixer
-  // plays it as silence, standing still, and data() waits for it. `fill`
-  // must only touch what it owns. Null (with a warning) as Create.
+  // clips such as music cost neither the first frame nor memory until they
+  // are wanted: it is made once first played (Request), or read. Its length
+  // is known at once; until it is done a mixer plays it as silence, standing
+  // still, and data() waits for it. `fill` must only touch what it owns.
+  // Null (with a warning) as Create.
   static std::shared_ptr<AudioClip> CreateInBackground(std::string name, int frames, int channels, int sampleRate,
                                                        std::function<void(float* samples, size_t count)> fill);
 
@@ -66,6 +67,9 @@ class AudioClip {
   // False while a background clip is still being made. For the mixer,
   // which must not wait.
   bool isReady() const { return m_ready.load(std::memory_order_acquire); }
+  // Starts making a background clip that has not been started; for a source
+  // about to play it. Game thread only.
+  void Request() const;
 
 
  private:
@@ -74,6 +78,10 @@ class AudioClip {
   std::string m_name;
   std::vector<float> m_data;
   std::atomic<bool> m_ready{true};
+  // A background clip's maker, until it is handed to the worker.
+  mutable std::function<void(float* samples, size_t count)> m_fill;
+  mutable std::atomic<bool> m_requested{true};
+  std::weak_ptr<AudioClip> m_self;
   int m_channels;
   int m_sampleRate;
   int m_frames;

@@ -124,6 +124,7 @@ void AudioSource::Play() {
     Log::Write(LogLevel::Warning, "Warning - AudioSource::Play() - AudioClip is null...");
     return;
   }
+  m_clip->Request();
   auto lock = Lock();
   if (m_position >= m_clip->samples()) m_position = 0.0;
   m_playing = true;
@@ -134,6 +135,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     Log::Write(LogLevel::Warning, "Warning - AudioSource::PlayOneShot() - AudioClip is null...");
     return;
   }
+  clip->Request();
   std::shared_ptr<AudioClip> old;
   auto lock = Lock();
   OneShot* slot = nullptr;

@@ -69,7 +69,7 @@ void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {
 
 bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& color) {
   Texture* t = Edit(handle);
-  if (!t || t->coverage) return false;
+  if (!t) return false;
   Texture::CenterCheck& c = t->center;
   if (c.revision != t->revision || c.border != b) {
     c = {t->revision, b, false, Color()};
@@ -78,15 +78,16 @@ bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& 
     const int x1 = std::min(t->width, t->width - static_cast<int>(b.z) + 1);
     const int y0 = std::max(0, static_cast<int>(b.w) - 1);
     const int y1 = std::min(t->height, t->height - static_cast<int>(b.y) + 1);
+    const size_t bytes = t->coverage ? 1u : 4u;
     const auto at = [&](int x, int y) {
-      return &t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)) * 4u];
+      return &t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)) * bytes];
     };
     c.plain = x0 < x1 && y0 < y1;
     for (int y = y0; c.plain && y < y1; ++y)
-      for (int x = x0; c.plain && x < x1; ++x) c.plain = std::equal(at(x, y), at(x, y) + 4, at(x0, y0));
+      for (int x = x0; c.plain && x < x1; ++x) c.plain = std::equal(at(x, y), at(x, y) + bytes, at(x0, y0));
     if (c.plain) {
       const uint8_t* p = at(x0, y0);
-      c.color = Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f);
+      c.color = t->coverage ? Color(1.f, 1.f, 1.f, p[0] / 255.f) : Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f);
     }
   }
   color = c.color;

@@ -1,5 +1,4 @@
 #include "engine/ui/font.h"
-#include "engine/core/startup_timer.h"
 
 #include <stb/stb_truetype.h>
 
@@ -13,6 +12,7 @@
 #include "engine/platform/files.h"
 #include "engine/ui/font_check.h"
 #include "engine/ui/font_digests.h"
+#include "engine/core/startup_timer.h"
 
 namespace engine::ui {
 

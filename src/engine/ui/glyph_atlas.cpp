@@ -1,10 +1,10 @@
 #include "engine/ui/glyph_atlas.h"
-#include "engine/core/startup_timer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/startup_timer.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/font.h"
 

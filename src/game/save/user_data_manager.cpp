@@ -1,8 +1,8 @@
 #include "game/save/user_data_manager.h"
-#include "engine/core/startup_timer.h"
 
 #include <cstdio>
 
+#include "engine/core/startup_timer.h"
 #include "game/save/data_bank.h"
 #include "game/save/save_error.h"
 #include "game/util/debug_log.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -68,12 +70,13 @@ TEST_F(MixerTest, LoopingClipKeepsPlayingAndWraps) {
   EXPECT_FALSE(s->isPlaying());
 }
 
-// A clip made in the background has its length at once, plays as silence
-// without moving on while it is made, then plays from its start; reading
-// its samples waits for them.
-TEST_F(MixerTest, ABackgroundClipIsSilentUntilMadeThenPlaysFromItsStart) {
-  std::atomic<bool> go{false};
-  auto clip = AudioClip::CreateInBackground("Music", 100, 1, 48000, [&go](float* samples, size_t count) {
+// A clip made in the background has its length at once and is not made
+// until it is first played; while it is made it plays as silence without
+// moving on, then from its start; reading its samples waits for them.
+TEST_F(MixerTest, ABackgroundClipIsMadeWhenFirstPlayedAndSilentUntilThen) {
+  std::atomic<bool> started{false}, go{false};
+  auto clip = AudioClip::CreateInBackground("Music", 100, 1, 48000, [&](float* samples, size_t count) {
+    started = true;
     go.wait(false);
     for (size_t i = 0; i < count; ++i) samples[i] = 0.01f * static_cast<float>(i);
   });
@@ -81,7 +84,12 @@ TEST_F(MixerTest, ABackgroundClipIsSilentUntilMadeThenPlaysFromItsStart) {
   EXPECT_EQ(clip->samples(), 100);
   EXPECT_FALSE(clip->isReady());
   AudioSource* s = NewSource(clip);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(started) << "made before anything played it";
+
   s->Play();
+  for (int i = 0; i < 2000 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(started);
   for (float v : Pull(10)) EXPECT_EQ(v, 0.f);
   EXPECT_TRUE(s->isPlaying());
   EXPECT_FLOAT_EQ(s->time(), 0.f) << "it waits where it is";
