@@ -85,8 +85,13 @@ std::vector<uint8_t> PaintLayers(int w, int h, const std::vector<Layer>& layers)
   return px;
 }
 
+// A white icon: kept as a coverage texture (its alpha alone), a quarter of
+// the memory.
 engine::TextureHandle Paint(engine::TextureLibrary& lib, const char* name, int size, Field field) {
-  return lib.Add(name, size, size, PaintLayers(size, size, {{std::move(field), engine::Color::White()}}));
+  const std::vector<uint8_t> rgba = PaintLayers(size, size, {{std::move(field), engine::Color::White()}});
+  std::vector<uint8_t> alpha(rgba.size() / 4);
+  for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[4 * i + 3];
+  return lib.AddCoverage(name, size, size, std::move(alpha));
 }
 
 // A rounded triangle pointing up, turned clockwise by quarter turns.
@@ -183,7 +188,7 @@ const IconSprites& Icons::Of(engine::Engine& engine) {
   });
 
   s.circle = Paint(lib, "Circle", 128, [](Vector2 p) { return Circle(p, 0.97f); });
-  lib.Add("Disc", 128, 128, std::vector<uint8_t>(lib.Get(s.circle)->pixels));
+  lib.AddCoverage("Disc", 128, 128, std::vector<uint8_t>(lib.Get(s.circle)->pixels));
   s.ring = Paint(lib, "Ring", 128, [](Vector2 p) { return std::abs(Circle(p, 0.86f)) - 0.1f; });
   // 64 pixels with a 24-pixel rim: the corners' radius is the rim less a
   // pixel of smoothing room.

@@ -46,21 +46,51 @@ bool Autoplay::Prepare(engine::Engine& game) {
     Fail("no stage " + std::to_string(m_level + 1) + "-" + std::to_string(m_stage + 1) + " in the stage table");
     return false;
   }
-  return true;
-}
-
-void Autoplay::PlanStages() {
-  m_planned = true;
-  // Every stage in play order up to the one asked for; the plan starts at
-  // the last of them that is open (the first stage always is).
-  std::vector<std::pair<int, int>> order;
+  // Every stage in play order up to the one asked for.
+  m_order.clear();
   for (int l = 0; l < static_cast<int>(m_table->level.size()); ++l) {
     for (int st = 0; st < static_cast<int>(m_table->level[static_cast<size_t>(l)].stageData.size()); ++st) {
-      order.emplace_back(l, st);
+      m_order.emplace_back(l, st);
       if (l == m_level && st == m_stage) break;
     }
     if (l == m_level) break;
   }
+  SolveAll();
+  game.MakeCurrent();
+  return true;
+}
+
+void Autoplay::SolveAll() {
+  // Before the game builds its first scene, in one world whose assets are
+  // built once and gone again before the game's are made: the game never
+  // holds both.
+  m_solved.clear();
+  StageWorld world;
+  for (const auto& [level, stage] : m_order) {
+    Solved& s = m_solved.emplace_back();
+    const auto data = m_table->GetStageDataByIndex(level, stage);
+    if (!world.Load(data, level, stage)) {
+      s.why = "the stage could not be built";
+      continue;
+    }
+    StageSolver solver(world);
+    const Solution solution = solver.error().empty() ? solver.Solve() : Solution{};
+    if (!solver.error().empty()) {
+      s.why = solver.error();
+    } else if (!solution.solvable) {
+      s.why = "the solver found no solution";
+    } else {
+      for (int c : StageSolver::TapOrder(solution))
+        s.taps.push_back({solver.carriers()[static_cast<size_t>(c)].index});
+    }
+  }
+}
+
+void Autoplay::PlanStages() {
+  m_planned = true;
+  // The plan starts at the last stage of the order that is open (the first
+  // stage always is).
+  const std::vector<std::pair<int, int>>& order = m_order;
   auto* udm = Veltrane::UserDataManager::Instance();
   size_t first = 0;
   for (size_t k = 0; k < order.size(); ++k) {
@@ -69,38 +99,16 @@ void Autoplay::PlanStages() {
     if (info && !info->isLock) first = k;
   }
   m_plan.assign(order.begin() + static_cast<std::ptrdiff_t>(first), order.end());
+  m_planFirst = first;
   m_current = 0;
 }
 
 bool Autoplay::SolveCurrent(engine::Engine& game) {
-  if (m_solved.empty()) {
-    // Every stage of the plan at once, in one world: its assets are built
-    // once, and it is gone before the first stage is played.
-    StageWorld world;
-    for (const auto& [level, stage] : m_plan) {
-      Solved& s = m_solved.emplace_back();
-      const auto data = m_table->GetStageDataByIndex(level, stage);
-      if (!world.Load(data, level, stage)) {
-        s.why = "the stage could not be built";
-        continue;
-      }
-      StageSolver solver(world);
-      const Solution solution = solver.error().empty() ? solver.Solve() : Solution{};
-      if (!solver.error().empty()) {
-        s.why = solver.error();
-      } else if (!solution.solvable) {
-        s.why = "the solver found no solution";
-      } else {
-        for (int c : StageSolver::TapOrder(solution))
-          s.taps.push_back({solver.carriers()[static_cast<size_t>(c)].index});
-      }
-    }
-    game.MakeCurrent();
-  }
+  (void)game;
   const auto [level, stage] = m_plan[m_current];
   m_stageData = m_table->GetStageDataByIndex(level, stage);
   m_nextTap = 0;
-  const Solved& s = m_solved[m_current];
+  const Solved& s = m_solved[m_planFirst + m_current];
   m_taps = s.taps;
   if (s.why.empty()) return true;
   Fail("stage " + std::to_string(level + 1) + "-" + std::to_string(stage + 1) + ": " + s.why);

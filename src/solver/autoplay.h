@@ -45,9 +45,10 @@ class Autoplay {
   Autoplay& operator=(const Autoplay&) = delete;
 
   // Takes `game`'s stage table, the one its menu shows. False, with the
-  // reason in error(), when there is no such stage. The stages to play are
-  // solved together, in one world of their own, when the first one's turn
-  // comes; a stage without a solution fails the run when its turn comes.
+  // reason in error(), when there is no such stage. Every stage up to it is
+  // solved here, together, in one world of its own that is gone before the
+  // game builds its first scene; a stage without a solution fails the run
+  // when its turn comes.
   bool Prepare(engine::Engine& game);
 
   // Call after every frame of `game`: looks at the world and presses or
@@ -74,7 +75,9 @@ class Autoplay {
   void Fail(const std::string& why);
   // The stages to play, from the save records the menu has just loaded.
   void PlanStages();
-  // Solves the current stage; false after Fail.
+  // Solves every stage of m_order.
+  void SolveAll();
+  // Takes the current stage's taps; false after Fail.
   bool SolveCurrent(engine::Engine& game);
   void Enter(Phase phase);
   bool TapNamed(engine::Engine& game, PointerHost& pointer, const char* name);
@@ -99,7 +102,10 @@ class Autoplay {
     std::vector<Tap> taps;
     std::string why;
   };
+  // In play order, every stage up to the one asked for, and their taps.
+  std::vector<std::pair<int, int>> m_order;
   std::vector<Solved> m_solved;
+  size_t m_planFirst = 0;  // where the plan starts in m_order
   size_t m_nextTap = 0;
   int m_tapsPlayed = 0;
   Phase m_phase = Phase::Menu;

@@ -37,15 +37,17 @@ Timeline& Line() {
   static Timeline t;
   return t;
 }
-// Made during static initialisation, so the process start is known even
-// when nothing marks a step until late.
-const Clock::time_point g_staticStart = Line().start;
+// Made during static initialisation (if nothing reached it earlier), so the
+// process start is known even when nothing marks a step until late.
+[[maybe_unused]] const Clock::time_point g_staticStart = Line().start;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 }  // namespace
 
-Clock::time_point ProcessStart() { return g_staticStart; }
+// Through Line(), not g_staticStart: another file's static initialiser may
+// ask before this file's have run.
+Clock::time_point ProcessStart() { return Line().start; }
 
 void Mark(const char* name) {
   Timeline& t = Line();
