@@ -1,8 +1,6 @@
 // The game's entry point: options, then the window loop (SDL2 + OpenGL) or
 // the headless loop, both able to play a script, take screenshots and time
 // frames.
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -16,9 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame.h"
 #include "app/options.h"
 #include "backends/headless/headless_backend.h"
-#include "backends/sdl/frame_pacer.h"
+#include "backends/gl/gl_api.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/gl/offscreen_gl.h"
 #include "backends/gl/png_file.h"
@@ -48,13 +47,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const Clock::time_point g_processStart = Clock::now();
 
-double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
-double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-constexpr float kFixedFrameTime = 1.f / 60.f;
-
 using app::Options;
 
 // Hands stage (level, stage) to the scene's stage manager before its first
@@ -71,76 +63,12 @@ bool HandOverStage(engine::Engine& eng, int level, int stage) {
   return true;
 }
 
-// The autoplay taps through the pointer of whichever loop runs.
-class HostPointer : public solver::PointerHost {
- public:
-  explicit HostPointer(engine::script::Host& host) : m_host(host) {}
-  void Press(const engine::Vector2& p) override { m_host.Press(p); }
-  void Release() override { m_host.Release(); }
-
- private:
-  engine::script::Host& m_host;
-};
-
 // Why the game could not start: one line on stderr, and in the log file for
 // a player who started it from the desktop and never sees stderr.
 void Refuse(engine::LogFile& log, const std::string& why) {
   std::fprintf(stderr, "glintmaze: %s\n", why.c_str());
   log.Write(engine::LogLevel::Error, why);
 }
-
-// Frame times of a benchmark run, reported as the two figures asked for.
-void PrintFrameTimes(std::vector<double> ms) {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  const size_t n = ms.size();
-  const double median = n % 2 ? ms[n / 2] : 0.5 * (ms[n / 2 - 1] + ms[n / 2]);
-  const size_t p99 = std::min(n - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1);
-  std::printf("median frame ms: %.3f\n", median);
-  std::printf("p99 frame ms: %.3f\n", ms[p99]);
-  std::fflush(stdout);
-}
-
-// How many frames a run lasts; -1 for as long as the window stays open or
-// the script goes on.
-int FrameLimit(const Options& opt, int otherwise) {
-  if (opt.benchmarkFrames > 0) return opt.benchmarkFrames;
-  if (opt.frames) return *opt.frames;
-  if (!opt.screenshotPath.empty()) return 120;
-  return otherwise;
-}
-
-// A screenshot asked for and not written fails the run, so a test or a
-// bug report never mistakes a missing picture for a good one.
-int ExitCode(const Options& opt, const engine::script::Runner* script, bool shotTaken) {
-  if (script && script->failedScreenshots() > 0) return 1;
-  if (!opt.screenshotPath.empty() && !shotTaken) {
-    std::fprintf(stderr, "glintmaze: the screenshot %s was not written\n", opt.screenshotPath.c_str());
-    return 1;
-  }
-  return 0;
-}
-
-// Without a sound device the frame loop runs the mixer itself, so a sound
-// still ends when it would have.
-class SilentMix {
- public:
-  void Advance(engine::Mixer& mixer, float seconds) {
-    m_owed += static_cast<double>(seconds) * mixer.sampleRate();
-    auto frames = static_cast<long long>(m_owed);
-    m_owed -= static_cast<double>(frames);
-    while (frames > 0) {
-      const int chunk = static_cast<int>(std::min<long long>(frames, kChunk));
-      mixer.Mix(m_scratch.data(), chunk);
-      frames -= chunk;
-    }
-  }
-
- private:
-  static constexpr int kChunk = 1024;
-  double m_owed = 0.0;
-  std::array<float, 2 * kChunk> m_scratch{};
-};
 
 // Draws the engine's world and saves it as a PNG: the part of a screenshot
 // both loops share.
@@ -174,60 +102,21 @@ class WindowHost : public engine::script::Host {
 
 int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& window, engine::gl::GlRenderer& renderer,
               engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script, solver::Autoplay* autoplay) {
-  const bool fixedStep = script || autoplay || !opt.screenshotPath.empty() || opt.benchmarkFrames > 0;
-  const int frameLimit = FrameLimit(opt, -1);
-  engine::RenderList list;
-  engine::MeshLibrary& meshes = eng.Get<engine::MeshLibrary>();
-  engine::TextureLibrary& textures = eng.Get<engine::TextureLibrary>();
-  engine::sdl::FramePacer pacer;
-  SilentMix silent;
   WindowHost host(eng, window);
-  HostPointer pointer(host);
-  std::vector<double> frameMs;
-  frameMs.reserve(static_cast<size_t>(std::max(opt.benchmarkFrames, 0)));
-  bool shotTaken = false;
-  Clock::time_point last = Clock::now();
-
-  for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
-    const Clock::time_point start = Clock::now();
-    if (!window.PumpEvents(eng.input())) break;
-    // Sound stops while the game is in the background, device or not.
-    if (bool focused = true; window.TakeFocusChange(focused) && audio.IsOpen()) audio.SetPaused(!focused);
-    eng.screen().width = window.drawableWidth();
-    eng.screen().height = window.drawableHeight();
-    eng.screen().dpi = window.dpi();
-
-    float dt = kFixedFrameTime;
-    if (!fixedStep && frame > 0)
-      dt = std::clamp(static_cast<float>(MillisecondsBetween(last, start) / 1000.0), 0.f, 0.1f);
-    last = start;
-    eng.Step(dt);
-    if (!audio.IsOpen() && window.focused()) silent.Advance(eng.Get<engine::Mixer>(), dt);
-
-    list.Collect(eng);
-    renderer.Render(list, meshes, textures, 0, window.drawableWidth(), window.drawableHeight());
-
-    if (script) script->AfterFrame(host);
-    if (autoplay) autoplay->AfterFrame(eng, pointer);
-    if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
-    // Without vblank a swap returns at once while the GPU is still busy;
-    // a timed frame must include all of its drawing.
-    if (opt.benchmarkFrames > 0) glFinish();
-    window.Swap();
-    const Clock::time_point end = Clock::now();
-    if (frame == 0 && opt.benchmarkFrames > 0)
-      std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
-                   MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (opt.benchmarkFrames > 0) frameMs.push_back(MillisecondsBetween(start, end));
-    if (script && script->quitRequested()) break;
-    if (autoplay && autoplay->finished()) break;
-    if (opt.benchmarkFrames > 0) continue;  // as fast as frames go
-    const double sleep =
-        pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
-    if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-  }
-  PrintFrameTimes(std::move(frameMs));
-  return ExitCode(opt, script, shotTaken);
+  app::FrameParts parts;
+  parts.engine = &eng;
+  parts.host = &host;
+  parts.window = &window;
+  parts.renderer = &renderer;
+  parts.audio = &audio;
+  parts.script = script;
+  parts.autoplay = autoplay;
+  parts.processStart = g_processStart;
+  app::FrameRunner frames(opt, parts);
+  while (frames.Run())
+    if (const double pause = frames.PauseAfterFrame(); pause > 0.0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+  return frames.Finish();
 }
 
 // --- headless ----------------------------------------------------------------
@@ -291,29 +180,16 @@ class HeadlessHost : public engine::script::Host {
 int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::HeadlessBackend& backend,
                 engine::script::Runner* script, solver::Autoplay* autoplay) {
   HeadlessHost host(backend);
-  HostPointer pointer(host);
-  const int frameLimit = FrameLimit(opt, script || autoplay ? -1 : 120);
-  bool shotTaken = false;
-  std::vector<double> frameMs;
-  frameMs.reserve(static_cast<size_t>(std::max(opt.benchmarkFrames, 0)));
-  engine::RenderList list;
-
-  for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
-    const Clock::time_point start = Clock::now();
-    backend.Step(1);
-    if (opt.benchmarkFrames > 0) {
-      // What a frame costs short of the GPU: the game and the draw list.
-      list.Collect(eng);
-      frameMs.push_back(MillisecondsBetween(start, Clock::now()));
-    }
-    if (script) script->AfterFrame(host);
-    if (autoplay) autoplay->AfterFrame(eng, pointer);
-    if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
-    if (autoplay && autoplay->finished()) break;
-    if (script && (script->quitRequested() || (script->finished() && frameLimit < 0 && !autoplay))) break;
+  app::FrameParts parts;
+  parts.engine = &eng;
+  parts.host = &host;
+  parts.script = script;
+  parts.autoplay = autoplay;
+  parts.processStart = g_processStart;
+  app::FrameRunner frames(opt, parts);
+  while (frames.Run()) {
   }
-  PrintFrameTimes(std::move(frameMs));
-  return ExitCode(opt, script, shotTaken);
+  return frames.Finish();
 }
 
 }  // namespace
@@ -401,8 +277,8 @@ int main(int argc, char** argv) {
   engine::headless::Config config;
   config.width = opt.width;
   config.height = opt.height;
-  // The device's thread advances the mixer; the frame loop must not as well.
-  config.mixAudio = !audio.IsOpen();
+  // The frame loop runs the mixer itself when no device's thread does.
+  config.mixAudio = false;
   engine::headless::HeadlessBackend backend(eng, config);
   content::RegisterScenes(eng);
   // A stage named on the command line starts straight in the game scene;
