@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libglm-dev nlohmann-json3-dev zlib1g-dev libssl-dev
+  libglm-dev nlohmann-json3-dev zlib1g-dev libmbedtls-dev
   libsdl2-dev libepoxy-dev libstb-dev
   # The stage editor's panels: Dear ImGui with its SDL2 and OpenGL3 backends,
   # its glyphs built with FreeType.
   libimgui-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The save tests check files with the command-line tools too.
   openssl gzip
   # UI text: a Latin face, and a Japanese one for what it lacks.
   fonts-dejavu-core fonts-ipafont-gothic
