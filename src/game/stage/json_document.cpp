@@ -1,7 +1,10 @@
 #include "game/stage/json_document.h"
 
+#include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -396,24 +399,47 @@ bool Reader::ExpectList(const Node& v, std::string_view field) const {
   return true;
 }
 
+namespace {
+
+// A JSON number as a double, whatever the process's locale. (Floating-point
+// std::from_chars is missing from some standard libraries, libc++ among
+// them, so strtod does the work.) False for anything but a plain decimal
+// number, such as the hex, "inf" and "nan" strtod would also take.
+bool ParseDecimal(std::string_view text, double& out, bool& outOfRange) {
+  outOfRange = false;
+  if (text.empty() || text.size() > 400) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return false;
+  if (text.front() != '-' && (text.front() < '0' || text.front() > '9')) return false;
+  char buffer[402];
+  text.copy(buffer, text.size());
+  buffer[text.size()] = '\0';
+  // strtod reads the locale's decimal point; give it that one.
+  const char point = *std::localeconv()->decimal_point;
+  if (point != '.')
+    for (size_t i = 0; i < text.size(); ++i)
+      if (buffer[i] == '.') buffer[i] = point;
+  char* end = nullptr;
+  errno = 0;
+  const double d = std::strtod(buffer, &end);
+  if (end != buffer + text.size()) return false;
+  // Tiny values round to zero or a subnormal; only huge ones are errors.
+  if (errno == ERANGE && std::abs(d) > 1.0) outOfRange = true;
+  out = d;
+  return true;
+}
+
+}  // namespace
+
 bool Reader::ReadFloat(const Node& v, std::string_view field, float& out) const {
   if (v.type != Node::Type::Number) return Fail(field, std::string("expected a number, found ") + TypeName(v));
-  const char* first = v.text.data();
-  const char* last = first + v.text.size();
-  float f = 0.f;
-  auto [ptr, ec] = std::from_chars(first, last, f);
-  if (ec == std::errc::result_out_of_range) {
-    // Tiny values round to zero or a subnormal; only huge ones are errors.
-    double d = 0.0;
-    auto [dptr, dec] = std::from_chars(first, last, d);
-    if (dec == std::errc() && dptr == last && std::abs(d) <= std::numeric_limits<float>::max()) {
-      out = static_cast<float>(d);
-      return true;
-    }
-    return Fail(field, v.text + " is out of the range of a 32-bit float");
-  }
-  if (ec != std::errc() || ptr != last) return Fail(field, v.text + " is not a number");
-  out = f;
+  double d = 0.0;
+  bool outOfRange = false;
+  if (!ParseDecimal(v.text, d, outOfRange)) return Fail(field, v.text + " is not a number");
+  // Up to half a step past the largest float still rounds down to it.
+  const double limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+  if (outOfRange || !(std::abs(d) < limit)) return Fail(field, v.text + " is out of the range of a 32-bit float");
+  out = static_cast<float>(d);
   return true;
 }
 
