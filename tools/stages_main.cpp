@@ -3,6 +3,7 @@
 //   glintmaze-stages solve LEVEL-STAGE [--assets DIR]
 //   glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]
 //   glintmaze-stages par [--assets DIR] [--check]
+//   glintmaze-stages view [--assets DIR]
 // Levels and stages are counted from 1 here, as the player sees them.
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "solver/generator.h"
 #include "solver/hint_table.h"
 #include "solver/verify.h"
+#include "solver/view_checks.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ int Usage() {
                "  glintmaze-stages verify [--assets DIR]\n"
                "  glintmaze-stages solve LEVEL-STAGE [--assets DIR]\n"
                "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n"
-               "  glintmaze-stages par [--assets DIR] [--check]\n";
+               "  glintmaze-stages par [--assets DIR] [--check]\n"
+               "  glintmaze-stages view [--assets DIR]\n";
   return 2;
 }
 
@@ -83,6 +86,10 @@ int main(int argc, char** argv) {
     if (!positional.empty()) return Usage();
     const solver::TableReport report = solver::VerifyTable(assets, &std::cout);
     return report.failed() == 0 && !report.stages.empty() ? 0 : 1;
+  }
+  if (command == "view") {
+    if (!positional.empty()) return Usage();
+    return solver::PrintViewFigures(assets, std::cout) ? 0 : 1;
   }
   if (command == "solve") {
     int l = 0, s = 0;

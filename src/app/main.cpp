@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,6 +37,7 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/ui_report.h"
 #include "game/play/stage_manager.h"
 #include "game/stage/assets_dir.h"
 #include "game/stage/stage_io.h"
@@ -81,6 +83,18 @@ bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& p
   return engine::gl::WritePng(path, width, height, pixels);
 }
 
+// The `controls` and `wait-for` script commands, the same in both loops.
+bool SaveControls(engine::Engine& eng, const std::string& path) {
+  const std::string text = engine::ui::FormatControls(engine::ui::InteractiveControls(eng), eng.screen().width,
+                                                      eng.screen().height);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (out) return true;
+  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls to " + path + "...");
+  return false;
+}
+
 // --- the window ------------------------------------------------------------
 
 class WindowHost : public engine::script::Host {
@@ -94,6 +108,8 @@ class WindowHost : public engine::script::Host {
     return SaveFrame(0, m_window.drawableWidth(), m_window.drawableHeight(), path);
   }
   int screenHeight() const override { return m_window.drawableHeight(); }
+  bool WriteControls(const std::string& path) override { return SaveControls(m_engine, path); }
+  bool IsShown(const std::string& name) const override { return engine::ui::IsShown(m_engine, name); }
 
  private:
   engine::Engine& m_engine;
@@ -139,6 +155,8 @@ class HeadlessHost : public engine::script::Host {
   void Move(const engine::Vector2& p) override { m_backend.Move(p.x, p.y); }
   void Release() override { m_backend.Release(); }
   int screenHeight() const override { return m_backend.engine().screen().height; }
+  bool WriteControls(const std::string& path) override { return SaveControls(m_backend.engine(), path); }
+  bool IsShown(const std::string& name) const override { return engine::ui::IsShown(m_backend.engine(), name); }
 
   bool Screenshot(const std::string& path) override {
     if (!Ready()) {

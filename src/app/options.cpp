@@ -197,6 +197,8 @@ void PrintUsage(std::FILE* out) {
       "  move X Y         move the pointer to X Y\n"
       "  release          lift the pointer\n"
       "  screenshot PATH  save the last drawn frame as a PNG\n"
+      "  controls PATH    write the pressable controls and their rectangles\n"
+      "  wait-for NAME N  wait until the object NAME shows, at most N frames\n"
       "  quit             end the run\n"
       "X Y are pixel column and row counted from the TOP-LEFT corner, as you read them\n"
       "off a screenshot. Commands run between frames; scripted, screenshot and benchmark\n"

@@ -9,6 +9,7 @@
 #include "content/assist_build.h"
 #include "content/debug_overlay.h"
 #include "content/menu_scene.h"
+#include "content/hud_layout.h"
 #include "content/icons.h"
 #include "content/scene_assets.h"
 #include "content/shaders.h"
@@ -83,10 +84,10 @@ bool EnsureUserData(const Veltrane::StageTable& table) {
 
 // A round camera button with an icon: a tap (a release over it) calls
 // `onTap` on the camera manager; while pressed it shows the pressed look.
-void CameraControl(engine::Engine& e, const char* name, GameObject* parent, const Place& place,
-                   engine::TextureHandle icon, Veltrane::CameraManager* cameras,
+void CameraControl(engine::Engine& e, const char* name, GameObject* parent, const Place& portrait,
+                   const Place& landscape, engine::TextureHandle icon, Veltrane::CameraManager* cameras,
                    void (Veltrane::CameraManager::*onTap)(), const SceneAssets& assets) {
-  GameObject* go = ui_build::Element(e, name, parent, place);
+  GameObject* go = ui_build::OrientedElement(e, name, parent, portrait, landscape);
   ui_build::Plate(go, kControlPlate, assets.sprites().disc);
   auto* button = go->AddComponent<engine::ui::Button>();
   engine::ui::Image* glyph = ui_build::Plate(
@@ -103,10 +104,10 @@ void CameraControl(engine::Engine& e, const char* name, GameObject* parent, cons
   });
 }
 
-// The zoom slider along the right edge: at the bottom the stage's own
+// The zoom slider along the right edge, in either orientation: at the bottom the stage's own
 // distance, at the top kCameraZoomOut further out.
 Veltrane::CameraDistanceSlider* ZoomSlider(engine::Engine& e, GameObject* parent, const SceneAssets& assets) {
-  GameObject* go = ui_build::Element(e, "ZoomSlider", parent, Place::At(1.f, 0.5f, {-40.f, 0.f}, {70.f, 760.f}));
+  GameObject* go = ui_build::Element(e, "ZoomSlider", parent, hud_layout::kZoomBar);
   ui_build::Plate(go, kControlPlate);
   auto* slider = go->AddComponent<engine::ui::Slider>();
   slider->SetDirection(engine::ui::Slider::Direction::BottomToTop);
@@ -157,7 +158,7 @@ engine::ParticleSystem* TapParticles(engine::Engine& e) {
 }
 
 Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene) {
-  engine::ui::Canvas* canvas = engine::ui::CreateCanvas(e, "ResultCanvas");
+  engine::ui::Canvas* canvas = ui_build::ScreenCanvas(e, "ResultCanvas");
   canvas->SetSortOrder(kResultSortOrder);
   GameObject* root = ui_build::Element(e, "Result", canvas->gameObject(), Place::Fill());
   root->SetActive(false);
@@ -265,9 +266,10 @@ void BuildGameScene(engine::Engine& e) {
 
   // The HUD: the header across the top (stage caption on the left, the
   // lit-target counter in the middle), the camera buttons in a row along
-  // the bottom and the zoom slider on the right edge, all clear of the
-  // middle of the screen where the stage is.
-  GameObject* canvas = engine::ui::CreateCanvas(e, "Canvas")->gameObject();
+  // the bottom (a cross on the left side of a landscape screen) and the zoom
+  // slider on the right edge, all clear of the middle of the screen where
+  // the stage is.
+  GameObject* canvas = ui_build::ScreenCanvas(e, "Canvas")->gameObject();
   AddDebugDisplay(e, canvas);  // the frame rate, with --fps only
   GameObject* header =
       ui_build::Element(e, "Header", canvas, {{0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {0.f, 240.f}});
@@ -292,18 +294,26 @@ void BuildGameScene(engine::Engine& e) {
   tapFeedback->SetCamera(camera);
 
   const ControlSprites& icons = sceneAssets.sprites();
-  const Vector2 buttonSize{140.f, 140.f};
   using CM = Veltrane::CameraManager;
-  CameraControl(e, "CameraLeftButton", canvas, Place::At(0.5f, 0.f, {-360.f, 110.f}, buttonSize), icons.arrowLeft,
-                cameras, &CM::OnRotateYawNegative, sceneAssets);
-  CameraControl(e, "CameraUpButton", canvas, Place::At(0.5f, 0.f, {-180.f, 110.f}, buttonSize), icons.arrowUp, cameras,
-                &CM::OnRotatePitchNegative, sceneAssets);
-  CameraControl(e, "CameraResetButton", canvas, Place::At(0.5f, 0.f, {0.f, 110.f}, buttonSize), icons.reset, cameras,
-                &CM::OnTapResetCameraRotate, sceneAssets);
-  CameraControl(e, "CameraDownButton", canvas, Place::At(0.5f, 0.f, {180.f, 110.f}, buttonSize), icons.arrowDown,
-                cameras, &CM::OnRotatePitchPositive, sceneAssets);
-  CameraControl(e, "CameraRightButton", canvas, Place::At(0.5f, 0.f, {360.f, 110.f}, buttonSize), icons.arrowRight,
-                cameras, &CM::OnRotateYawPositive, sceneAssets);
+  namespace layout = hud_layout;
+  GameObject* controls = ui_build::OrientedElement(e, "CameraControls", canvas, layout::kCameraControlsPortrait,
+                                                   layout::kCameraControlsLandscape);
+  const struct {
+    const char* name;
+    engine::TextureHandle icon;
+    void (CM::*onTap)();
+  } buttons[] = {{"CameraLeftButton", icons.arrowLeft, &CM::OnRotateYawNegative},
+                 {"CameraUpButton", icons.arrowUp, &CM::OnRotatePitchNegative},
+                 {"CameraResetButton", icons.reset, &CM::OnTapResetCameraRotate},
+                 {"CameraDownButton", icons.arrowDown, &CM::OnRotatePitchPositive},
+                 {"CameraRightButton", icons.arrowRight, &CM::OnRotateYawPositive}};
+  const Vector2 buttonSize{layout::kCameraButton, layout::kCameraButton};
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    const layout::ButtonSpot& spot = layout::kCameraButtonSpots[i];
+    CameraControl(e, buttons[i].name, controls, Place::At(0.5f, 0.5f, spot.portrait, buttonSize),
+                  Place::At(0.5f, 0.5f, spot.landscape, buttonSize), buttons[i].icon, cameras, buttons[i].onTap,
+                  sceneAssets);
+  }
   orbit->SetCameraDistanceSlider(ZoomSlider(e, canvas, sceneAssets));
   // Over the HUD: the tutorial of the stage, if it has one.
   BuildTutorial(e, canvas, stageMgr, gameMgr, player);
@@ -362,18 +372,13 @@ void BuildGameScene(engine::Engine& e) {
 void PlaceStageCamera(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,
                       const engine::Vector3& rotate) {
   const auto index = static_cast<size_t>(distanceType);
-  const float distance =
+  Veltrane::CameraView view;
+  view.rotateDeg = engine::Vector3(rotate.x, rotate.y, 0.f);
+  view.length =
       index < kCameraDistances.size() ? kCameraDistances[index] : kCameraDistances[Veltrane::PlayerCameraTypes::MIDDLE];
-  engine::Transform& t = camera.transform();
-  t.SetRotation(engine::Math::Euler(rotate.x, rotate.y, 0.f));
-  t.SetPosition(-t.forward() * distance);
-
-  // How much taller than 9:16 the screen is; nothing changes on wider ones.
-  const float w = static_cast<float>(std::max(camera.pixelWidth(), 1));
-  const float h = static_cast<float>(std::max(camera.pixelHeight(), 1));
-  const float ratio = std::max((h / w) * (9.f / 16.f), 1.f);
-  const float half = kCameraFieldOfView * 0.5f * engine::Math::kDeg2Rad;
-  camera.SetFieldOfView(2.f * std::atan(ratio * std::tan(half)) * engine::Math::kRad2Deg);
+  Veltrane::CameraManager::PlaceCamera(camera, view);
+  camera.SetFieldOfView(
+      Veltrane::CameraManager::FieldOfViewFor(kCameraFieldOfView, camera.pixelWidth(), camera.pixelHeight()));
 }
 
 }  // namespace content

@@ -608,7 +608,7 @@ void BuildMenuScene(engine::Engine& e) {
   GameObject* sceneObj = e.CreateGameObject("MenuScene");
   auto* menu = sceneObj->AddComponent<MenuScene>();
 
-  GameObject* canvas = engine::ui::CreateCanvas(e, "Canvas")->gameObject();
+  GameObject* canvas = ui_build::ScreenCanvas(e, "Canvas")->gameObject();
   GameObject* top = TopPanel(e, canvas, menu);
   Veltrane::LevelList* levelList = LevelListPanel(e, canvas, menu);
   Veltrane::StageList* stageList = StageListPanel(e, canvas, menu);

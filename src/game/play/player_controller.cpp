@@ -1,5 +1,7 @@
 #include "game/play/player_controller.h"
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -12,10 +14,15 @@ ObjectBase* PlayerController::HeldObject() const { return m_object.Get(); }
 
 ObjectBase* PlayerController::FindTappedObject(const engine::Vector2& screen) const {
   const engine::Camera* cam = engine::Camera::main();
-  if (!cam) return nullptr;
-  const engine::Ray ray = cam->ScreenPointToRay(screen);
+  return cam ? TappedObjectAt(*cam, screen) : nullptr;
+}
+
+ObjectBase* PlayerController::TappedObjectAt(const engine::Camera& camera, const engine::Vector2& screen) {
+  const engine::Ray ray = camera.ScreenPointToRay(screen);
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(ray.origin, ray.direction, hit)) return nullptr;
+  if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(),
+                                engine::kTapRaycastLayers))
+    return nullptr;
   // Colliders sit one level below the object's root; deeper parts of a
   // template are not searched.
   const engine::Transform* parent = hit.collider->transform().parent();

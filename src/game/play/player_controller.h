@@ -7,6 +7,10 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace Veltrane {
 
 class ObjectBase;
@@ -19,6 +23,12 @@ class PlayerController : public engine::Behaviour {
   const engine::Vector3& FlickVector() const { return m_flickVector; }
   // The object held under the finger, or none.
   ObjectBase* HeldObject() const;
+
+  // What a tap at pixel `screen` seen through `camera` selects: the
+  // behaviour on the parent of the first collider the ray meets among the
+  // layers taps see (tap-only shapes included), or none. The stage tools
+  // ask it too, so what they measure is what the finger gets.
+  static ObjectBase* TappedObjectAt(const engine::Camera& camera, const engine::Vector2& screen);
 
  protected:
   void Update() override;

@@ -101,6 +101,9 @@ void UserDataManager::LoadStageData(const std::vector<std::string>& keys) {
   m_stageInfo.clear();
   DataBank* bank = Bank("LoadStageData");
   if (!bank) return;
+  // Records made for keys without a file are written together at the end:
+  // a first start makes a hundred of them, and one batch costs two flushes.
+  std::vector<std::string> created;
   for (const std::string& key : keys) {
     if (m_stageInfo.count(key)) {
       // One file cannot hold two stages; the first stage keeps the record.
@@ -119,12 +122,15 @@ void UserDataManager::LoadStageData(const std::vector<std::string>& keys) {
     if (key.empty()) Warn("LoadStageData", "Stage key is null");
     auto record = std::make_shared<StageInfo>();
     m_stageInfo.emplace(key, record);
-    if (usable) {
-      CreateStageSaveData(key, record);
-    } else {
-      bank->Remove(key);
-      bank->Store(key, record);
-    }
+    bank->Remove(key);
+    bank->Store(key, record);
+    if (usable) created.push_back(key);
+  }
+  try {
+    bank->SaveBatch(created);
+  } catch (const SaveDataError& e) {
+    DebugLog::ErrorLog(Prefix("Error", "CreateStageSaveData") + "Cannot write " + std::to_string(created.size()) +
+                       " new stage records (" + e.what() + ")...");
   }
 }
 

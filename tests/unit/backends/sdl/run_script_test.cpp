@@ -47,6 +47,10 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
       {"screenshot   ", "line 1: screenshot needs a file path"},
       {"quit now", "line 1: unexpected 'now' after quit"},
       {"wait 1\njump 3 4", "line 2: unknown command 'jump'"},
+      {"controls", "line 1: controls needs a file path"},
+      {"wait-for Panel", "line 1: wait-for needs an object's name and a whole number of frames (1 or more)"},
+      {"wait-for Panel 0", "line 1: wait-for needs an object's name and a whole number of frames (1 or more)"},
+      {"wait-for 60", "line 1: wait-for needs an object's name and a whole number of frames (1 or more)"},
   };
   for (const auto& [text, message] : cases) {
     std::vector<Command> c;
@@ -74,6 +78,13 @@ struct Recorder : engine::script::Host {
     return screenshotsWork;
   }
   int screenHeight() const override { return 100; }
+  bool WriteControls(const std::string& path) override {
+    calls.push_back(std::to_string(frame) + " controls " + path);
+    return screenshotsWork;
+  }
+  // The object called "Panel" shows from frame `panelFrom` on.
+  int panelFrom = 1000;
+  bool IsShown(const std::string& name) const override { return name == "Panel" && frame >= panelFrom; }
   void Log(const char* what, const engine::Vector2& p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d %s %.1f %.1f", frame, what, p.x, p.y);
@@ -113,6 +124,34 @@ TEST(ScriptRunner, CountsScreenshotsThatFailAndFinishes) {
   EXPECT_TRUE(runner.finished());
   EXPECT_FALSE(runner.quitRequested());
   EXPECT_EQ(runner.failedScreenshots(), 2);
+}
+
+// wait-for holds the script until the object shows, then runs on in the
+// same frame; one that never shows fails the run after its frames.
+TEST(ScriptRunner, WaitForHoldsUntilTheObjectShowsOrItsFramesRunOut) {
+  struct Case {
+    const char* name;
+    int panelFrom;
+    std::vector<std::string> calls;
+    int failed;
+  };
+  const Case cases[] = {
+      {"shown at once", 1, {"1 controls p.txt", "1 shot p.png"}, 0},
+      {"shown on frame 4", 4, {"4 controls p.txt", "4 shot p.png"}, 0},
+      {"shown on the last frame it may take", 6, {"6 controls p.txt", "6 shot p.png"}, 0},
+      {"never shown", 1000, {"6 controls p.txt", "6 shot p.png"}, 1},
+  };
+  for (const Case& k : cases) {
+    std::vector<Command> c;
+    std::string error;
+    ASSERT_TRUE(engine::script::Parse("wait-for Panel 5\ncontrols p.txt\nscreenshot p.png", c, error)) << error;
+    engine::script::Runner runner(std::move(c));
+    Recorder host;
+    host.panelFrom = k.panelFrom;
+    for (host.frame = 1; host.frame <= 10 && !runner.finished(); ++host.frame) runner.AfterFrame(host);
+    EXPECT_EQ(host.calls, k.calls) << k.name;
+    EXPECT_EQ(runner.failedScreenshots(), k.failed) << k.name;
+  }
 }
 
 }  // namespace
