@@ -5,7 +5,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: play test deps build build-asan bench package clean
+.PHONY: play test deps build build-asan bench package clean web web-deps serve test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -34,6 +34,25 @@ test: build build-asan
 # A Debian package of the game in $(BUILD)/ (glintmaze_VERSION_ARCH.deb).
 package: build
 	cmake --build $(BUILD) --target package
+
+# The game for phones' browsers in $(WEB_BUILD)/ (index.html, .js, .wasm,
+# .data), built with Debian's emscripten; `make serve` serves it on
+# $(PORT) for a phone on the same network.
+WEB_BUILD ?= build-web
+PORT      ?= 8000
+# Debian's emscripten finds its JavaScript modules through Debian's node path.
+export NODE_PATH ?= /usr/share/nodejs
+
+web-deps:
+	@scripts/install-web-deps.sh
+
+web: web-deps
+	emcmake cmake -S . -B $(WEB_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	@echo "Serving $(WEB_BUILD)/ on http://0.0.0.0:$(PORT)/ (Ctrl+C stops)"
+	cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 0.0.0.0
 
 bench: build
 	./$(BUILD)/bench/glintmaze-bench

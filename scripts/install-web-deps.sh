@@ -36,6 +36,15 @@ command -v node >/dev/null && command -v npm >/dev/null || apt_install nodejs np
 # Debian's node path; a node from elsewhere needs it spelt out.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
+# Header-only libraries come from Debian's -dev packages unchanged; links in
+# the cache's include folder keep the rest of /usr/include (the host's C
+# library) out of the browser build.
+apt_install libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core fonts-ipafont-gothic
+mkdir -p "$prefix/include"
+for h in glm nlohmann stb; do
+  [ -e "$prefix/include/$h" ] || ln -s "/usr/include/$h" "$prefix/include/$h"
+done
+
 libs=(libsdl2 zlib mbedtls)
 done_all=1
 for lib in "${libs[@]}"; do [ -f "$prefix/.built-$lib" ] || done_all=0; done

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/hosts.h"
 #include "app/options.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/gl/gl_api.h"
@@ -51,20 +52,6 @@ const Clock::time_point g_processStart = Clock::now();
 
 using app::Options;
 
-// Hands stage (level, stage) to the scene's stage manager before its first
-// frame, as the menu does when a stage is chosen. Answers false when the
-// stage table has no such stage.
-bool HandOverStage(engine::Engine& eng, int level, int stage) {
-  // The table the scenes use, loaded once per engine.
-  const auto& table = content::GameAssets::Of(eng).stageTable();
-  if (!table || !table->ExistStageData(level, stage)) return false;
-  engine::GameObject* holder = eng.FindWithTag("StageManager");
-  auto* manager = holder ? holder->GetComponent<Veltrane::StageManager>() : nullptr;
-  if (!manager) return false;
-  manager->SetStageInfo(table->GetStageDataByIndex(level, stage), level, stage);
-  return true;
-}
-
 // Why the game could not start: one line on stderr, and in the log file for
 // a player who started it from the desktop and never sees stderr.
 void Refuse(engine::LogFile& log, const std::string& why) {
@@ -72,53 +59,11 @@ void Refuse(engine::LogFile& log, const std::string& why) {
   log.Write(engine::LogLevel::Error, why);
 }
 
-// Draws the engine's world and saves it as a PNG: the part of a screenshot
-// both loops share.
-bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& path) {
-  std::vector<uint8_t> pixels;
-  if (!engine::gl::ReadPixels(framebuffer, width, height, pixels)) {
-    engine::Log::Write(engine::LogLevel::Warning, "Warning - Screenshot() - Cannot read the frame for " + path + "...");
-    return false;
-  }
-  return engine::gl::WritePng(path, width, height, pixels);
-}
-
-// The `controls` and `wait-for` script commands, the same in both loops.
-bool SaveControls(engine::Engine& eng, const std::string& path) {
-  const std::string text = engine::ui::FormatControls(engine::ui::InteractiveControls(eng), eng.screen().width,
-                                                      eng.screen().height);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls to " + path + "...");
-  return false;
-}
-
 // --- the window ------------------------------------------------------------
-
-class WindowHost : public engine::script::Host {
- public:
-  WindowHost(engine::Engine& engine, engine::sdl::SdlWindow& window) : m_engine(engine), m_window(window) {}
-  void Press(const engine::Vector2& p) override { m_engine.input().PointerPress(p); }
-  void Move(const engine::Vector2& p) override { m_engine.input().PointerMove(p); }
-  void Release() override { m_engine.input().PointerRelease(m_engine.input().pointerPosition()); }
-  bool Screenshot(const std::string& path) override {
-    // The frame is drawn and not yet swapped: its back buffer is the picture.
-    return SaveFrame(0, m_window.drawableWidth(), m_window.drawableHeight(), path);
-  }
-  int screenHeight() const override { return m_window.drawableHeight(); }
-  bool WriteControls(const std::string& path) override { return SaveControls(m_engine, path); }
-  bool IsShown(const std::string& name) const override { return engine::ui::IsShown(m_engine, name); }
-
- private:
-  engine::Engine& m_engine;
-  engine::sdl::SdlWindow& m_window;
-};
 
 int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& window, engine::gl::GlRenderer& renderer,
               engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script, solver::Autoplay* autoplay) {
-  WindowHost host(eng, window);
+  app::WindowHost host(eng, window);
   app::FrameParts parts;
   parts.engine = &eng;
   parts.host = &host;
@@ -155,7 +100,7 @@ class HeadlessHost : public engine::script::Host {
   void Move(const engine::Vector2& p) override { m_backend.Move(p.x, p.y); }
   void Release() override { m_backend.Release(); }
   int screenHeight() const override { return m_backend.engine().screen().height; }
-  bool WriteControls(const std::string& path) override { return SaveControls(m_backend.engine(), path); }
+  bool WriteControls(const std::string& path) override { return app::SaveControls(m_backend.engine(), path); }
   bool IsShown(const std::string& name) const override { return engine::ui::IsShown(m_backend.engine(), name); }
 
   bool Screenshot(const std::string& path) override {
@@ -174,7 +119,7 @@ class HeadlessHost : public engine::script::Host {
     m_list.Collect(eng);
     m_renderer.Render(m_list, eng.Get<engine::MeshLibrary>(), eng.Get<engine::TextureLibrary>(), m_target.framebuffer(),
                       w, h);
-    return SaveFrame(m_target.framebuffer(), w, h, path);
+    return app::SaveFrame(m_target.framebuffer(), w, h, path);
   }
 
  private:
@@ -310,7 +255,7 @@ int main(int argc, char** argv) {
     }
   }
   eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
-  if (opt.level >= 0 && !HandOverStage(eng, opt.level, opt.stage)) {
+  if (opt.level >= 0 && !app::HandOverStage(eng, opt.level, opt.stage)) {
     Refuse(logFile, "there is no stage " + std::to_string(opt.level + 1) + "-" + std::to_string(opt.stage + 1));
     return 2;
   }

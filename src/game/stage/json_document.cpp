@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -279,10 +280,58 @@ std::string Print(const Node& root) {
   return out;
 }
 
+std::string ShortestFloatText(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0.f) return std::signbit(value) ? "-0" : "0";
+  // The fewest significant digits that read back as the same float.
+  char sci[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
+    if (std::strtof(sci, nullptr) == value) break;
+  }
+  // sci is "[-]d[.ddd]e[+-]XX": split it into sign, digits and exponent.
+  std::string text = sci;
+  const bool negative = text[0] == '-';
+  if (negative) text.erase(0, 1);
+  const size_t e = text.find('e');
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  std::string digits = text.substr(0, e);
+  if (digits.size() > 1) digits.erase(1, 1);  // the point
+  const int count = static_cast<int>(digits.size());
+
+  std::string scientific = digits.substr(0, 1);
+  if (count > 1) scientific += "." + digits.substr(1);
+  scientific += exponent < 0 ? "e-" : "e+";
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) scientific += '0';
+  scientific += std::to_string(magnitude);
+
+  std::string fixed;
+  if (exponent < 0) {
+    fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  } else if (exponent + 1 >= count) {
+    // A whole number is written with all of its exact digits, as to_chars
+    // writes it, not the shortest digits padded with zeros.
+    char whole[64];
+    std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
+    fixed = whole;
+  } else {
+    fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+  }
+  // Ties go to the fixed form, as with to_chars.
+  const std::string& chosen = scientific.size() < fixed.size() ? scientific : fixed;
+  return negative ? "-" + chosen : chosen;
+}
+
 std::string FormatFloat(float value) {
+#if defined(_LIBCPP_VERSION)
+  std::string text = ShortestFloatText(value);
+#else
   char buf[64];
   const auto result = std::to_chars(buf, buf + sizeof buf, value);
   std::string text(buf, result.ptr);
+#endif
   if (text.find_first_of(".e") == std::string::npos) text += ".0";
   return text;
 }

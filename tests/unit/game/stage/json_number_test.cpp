@@ -3,10 +3,14 @@
 // be), what it cannot is an error naming the text.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "game/stage/json_document.h"
 
@@ -56,6 +60,35 @@ TEST(JsonNumbers, ALocaleWithADecimalCommaChangesNothing) {
     GTEST_SKIP() << "no locale with a decimal comma installed";
   CheckFloats();
   std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Where the standard library has no float to_chars the game writes numbers
+// with its own shortest form; it must give the very same text, or stage
+// files would change under a designer's hands from one platform to another.
+TEST(JsonNumbers, TheShortestFormMatchesToChars) {
+  std::vector<float> values = {1.f,     -1.f,    0.5f,      0.1f,     100.f,   123456.f, 1234567.f, 1e7f,
+                               1e10f,   1.5e10f, 1e-4f,     1e-5f,    0.0001f, 3.14159f, 1.f / 3.f, -2.5e-7f,
+                               1e-45f,  3e38f,   16777216.f, 0.25f,   1e21f,   12.f,     120.f,     1e3f};
+  values.push_back(std::numeric_limits<float>::max());
+  values.push_back(std::numeric_limits<float>::min());
+  values.push_back(std::numeric_limits<float>::denorm_min());
+  // A spread over many exponents and mantissas.
+  uint32_t bits = 0x3f800000u;
+  for (int i = 0; i < 5000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  for (float v : values) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    ASSERT_EQ(Veltrane::json_io::ShortestFloatText(v), std::string(buf, r.ptr)) << v;
+  }
 }
 
 }  // namespace
