@@ -8,6 +8,11 @@
     var v = params.get(name);
     if (v !== null) args.push('--' + name, v);
   });
+  // A guided autoplay: the game says where to tap, the page's driver taps.
+  if (params.get('tapguide') !== null) {
+    args.push('--autoplay', params.get('tapguide'));
+    Module['glintGuide'] = [];
+  }
   ['no-ads', 'fps', 'debug', 'verbose'].forEach(function (name) {
     if (params.has(name)) args.push('--' + name);
   });
@@ -27,6 +32,19 @@
     });
   };
   Module['glintSaving'] = function () { return flushing || again; };
+  // Every saved file's name and bytes, for the page's tests to compare.
+  Module['glintStorageSnapshot'] = function () {
+    var out = [];
+    (function walk(dir) {
+      FS.readdir(dir).forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var p = dir + '/' + name;
+        if (FS.isDir(FS.stat(p).mode)) walk(p);
+        else out.push(p + ':' + Array.prototype.join.call(FS.readFile(p), ','));
+      });
+    })('/save');
+    return out.sort().join('\n');
+  };
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {

@@ -27,6 +27,7 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/persistent_data.h"
 #include "engine/platform/vibrator.h"
+#include "engine/ui/ui_report.h"
 #include "game/util/launch_options.h"
 #include "game/util/singleton_behaviour.h"
 #include "solver/autoplay.h"
@@ -35,6 +36,30 @@ namespace {
 
 constexpr const char* kSaveDir = "/save";
 constexpr const char* kAssetsDir = "/assets";
+
+// A guided run (?tapguide=L-S): the autoplay finds the taps but only tells
+// the page where they go, and the page's driver makes them as touches, so
+// a test plays through the browser's own touch input.
+class GuidePointer : public solver::PointerHost {
+ public:
+  explicit GuidePointer(engine::sdl::SdlWindow& window) : m_window(window) {}
+  void Press(const engine::Vector2& p) override {
+    // Engine pixels from the bottom-left; the page wants them from the top.
+    EM_ASM({ Module.glintGuide.push({press: true, x: $0, y: $1}); }, p.x, m_window.drawableHeight() - p.y);
+    waiting = true;
+  }
+  void Release() override {
+    EM_ASM({ Module.glintGuide.push({press: false}); });
+    waiting = true;
+  }
+
+  // Set by each press and release: the autoplay looks at the world again
+  // only once the page has made that touch.
+  bool waiting = false;
+
+ private:
+  engine::sdl::SdlWindow& m_window;
+};
 
 // Everything a running page holds. It lives on the heap: main returns to
 // the browser while the frames go on.
@@ -48,6 +73,7 @@ struct Game {
   std::optional<engine::headless::HeadlessBackend> backend;
   std::optional<solver::Autoplay> autoplay;
   std::optional<app::WindowHost> host;
+  std::optional<GuidePointer> guide;
   std::optional<app::FrameRunner> frames;
 };
 
@@ -87,6 +113,21 @@ void FlushStorage(const std::vector<std::string>&) {
 }
 
 }  // namespace
+
+// For the page's tests: the controls a player could press now, one a line
+// (see engine/ui/ui_report.h), in canvas pixels from the top-left.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glint_controls() {
+  static std::string text;
+  if (!g_game) return "";
+  engine::Engine& eng = g_game->eng;
+  text = engine::ui::FormatControls(engine::ui::InteractiveControls(eng), eng.screen().width, eng.screen().height);
+  return text.c_str();
+}
+
+// The page's driver has made the guided touches asked for so far.
+extern "C" EMSCRIPTEN_KEEPALIVE void glint_guide_done() {
+  if (g_game && g_game->guide) g_game->guide->waiting = false;
+}
 
 int main(int argc, char** argv) {
   const app::CommandLine cmd = app::ParseCommandLine(argc, argv);
@@ -150,6 +191,10 @@ int main(int argc, char** argv) {
   parts.renderer = &g.renderer;
   parts.audio = &g.audio;
   parts.autoplay = g.autoplay ? &*g.autoplay : nullptr;
+  if (g.autoplay && EM_ASM_INT({ return Module.glintGuide ? 1 : 0; })) {
+    parts.autoplayPointer = &g.guide.emplace(g.window);
+    parts.autoplayHeld = &g.guide->waiting;
+  }
   g.frames.emplace(g.options, parts);
   EM_ASM({ if (Module.onGameStart) Module.onGameStart(); });
   // One frame per animation frame; main returns to the browser here.

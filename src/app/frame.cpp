@@ -113,9 +113,9 @@ bool FrameRunner::Run() {
 
   engine::script::Host& host = *m_parts.host;
   if (m_parts.script) m_parts.script->AfterFrame(host);
-  if (m_parts.autoplay) {
+  if (m_parts.autoplay && !(m_parts.autoplayHeld && *m_parts.autoplayHeld)) {
     Pointer pointer(host);
-    m_parts.autoplay->AfterFrame(eng, pointer);
+    m_parts.autoplay->AfterFrame(eng, m_parts.autoplayPointer ? *m_parts.autoplayPointer : pointer);
   }
   if (!m_options.screenshotPath.empty() && m_frame + 1 == m_frameLimit)
     m_shotTaken = host.Screenshot(m_options.screenshotPath);

@@ -42,6 +42,10 @@ struct FrameParts {
   engine::sdl::SdlAudioDevice* audio = nullptr;
   engine::script::Runner* script = nullptr;
   solver::Autoplay* autoplay = nullptr;
+  // Where the autoplay's taps go; null: through `host`, as a player's would.
+  solver::PointerHost* autoplayPointer = nullptr;
+  // While this is true the autoplay waits (its taps are still being made).
+  const bool* autoplayHeld = nullptr;
   // When the process started, for the first frame's report.
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
