@@ -5,7 +5,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: play test deps build build-asan bench package clean web web-deps serve test-web
+.PHONY: play test deps build build-asan bench package clean web web-deps serve test-web web-bench
 
 deps:
 	@scripts/install-deps.sh
@@ -25,11 +25,23 @@ play: build
 # reports are suppressed by library name, ours are not. The plain build's
 # tests also pack the Debian package and start the game from it
 # (tests/package/); the sanitizer build leaves that out.
+# The browser build is tested last, in headless chromium (`make test WEB=0`
+# leaves it out, `make test-web` runs it alone).
+WEB ?= 1
 test: build build-asan
 	ctest --test-dir $(BUILD) $(CTEST_ARGS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
+	@if [ "$(WEB)" != 0 ]; then $(MAKE) --no-print-directory test-web; fi
+
+test-web: web
+	scripts/test-web.sh $(WEB_BUILD)
+
+# Frame times of the heaviest stage at 720x1280 in headless chromium.
+web-bench: web
+	STAGE=$(or $(STAGE),10-10) NODE_PATH=$${GLINTMAZE_WEB_DEPS:-$$HOME/.cache/glintmaze-web-deps}/node/node_modules \
+	  node tests/web/web_test.cjs $(WEB_BUILD) benchmark
 
 # A Debian package of the game in $(BUILD)/ (glintmaze_VERSION_ARCH.deb).
 package: build
@@ -58,4 +70,4 @@ bench: build
 	./$(BUILD)/bench/glintmaze-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -32,6 +32,15 @@ apt_install emscripten chromium dpkg-dev fonttools python3 ca-certificates
 # Any node will do for the test driver; Debian's when there is none.
 command -v node >/dev/null && command -v npm >/dev/null || apt_install nodejs npm
 
+# The browser tests' driver: puppeteer-core from npm, pointed at Debian's
+# chromium (it downloads no browser of its own).
+puppeteer=24.43.1
+if [ ! -f "$cache/node/node_modules/puppeteer-core/package.json" ] ||
+   ! grep -q "\"version\": \"$puppeteer\"" "$cache/node/node_modules/puppeteer-core/package.json"; then
+  mkdir -p "$cache/node"
+  npm install --prefix "$cache/node" --no-audit --no-fund --no-save "puppeteer-core@$puppeteer"
+fi
+
 # Debian's emscripten finds its own JavaScript modules (acorn) only through
 # Debian's node path; a node from elsewhere needs it spelt out.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

@@ -122,7 +122,15 @@ bool FrameRunner::Run() {
   if (window) {
     // Without vblank a swap returns at once while the GPU is still busy;
     // a timed frame must include all of its drawing.
-    if (benchmark) glFinish();
+    if (benchmark) {
+#ifdef __EMSCRIPTEN__
+      // WebGL's finish does not wait; reading a pixel back does.
+      unsigned char pixel[4];
+      glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#else
+      glFinish();
+#endif
+    }
     window->Swap();
     end = Clock::now();
   }

@@ -289,9 +289,13 @@ const cases = {
   async settings(browser, url) {
     const page = await phonePage(browser, 390, 844);
     await open(page, url);
+    await frames(page, 30);
     await tapControl(page, 'SettingsButton');
-    await frames(page, 20);
-    const before = (await controls(page)).list.map((c) => c.name);
+    let before = [];
+    for (let i = 0; i < 40 && !before.some((n) => n !== 'PlayButton' && n !== 'SettingsButton'); ++i) {
+      await frames(page, 5);
+      before = (await controls(page)).list.map((c) => c.name);
+    }
     await shot(page, 'settings-before');
     const toggle = before.find((n) => /BGM|Music/i.test(n)) || before.find((n) => /Toggle|Switch/i.test(n));
     if (!check(toggle, 'no toggle on the settings screen: ' + before.join(', '))) return;
