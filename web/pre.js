@@ -46,6 +46,9 @@
     return out.sort().join('\n');
   };
 
+  // A tab put away or closed gets one more flush while it still can.
+  window.addEventListener('pagehide', function () { if (Module['calledRun']) Module['glintFlush'](); });
+
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     FS.mkdir('/save');

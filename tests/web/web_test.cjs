@@ -263,6 +263,13 @@ const cases = {
     check((await controls(page)).list.some((c) => c.name === 'PlayButton'), 'no Play button on the menu');
     const firstFrame = await page.evaluate(() => window.glintFirstFrameMs);
     console.log(`page load to first frame: ${firstFrame.toFixed(0)} ms`);
+
+    // Sound plays once the page has been touched. (Headless chromium lets
+    // sound start without a gesture, so the holding back is not seen here.)
+    const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    await touch(page, 20, 20);
+    await frames(page, 10);
+    check(await sound() === 'running', `after the first touch the sound is ${await sound()}`);
     noConsoleErrors(page, 'on the menu');
   },
 
