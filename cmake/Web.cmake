@@ -36,8 +36,7 @@ glint_web_library(Threads::Threads)
 add_library(glint_mbedcrypto INTERFACE)
 target_include_directories(glint_mbedcrypto SYSTEM INTERFACE ${web_prefix}/include)
 target_link_libraries(glint_mbedcrypto INTERFACE ${web_prefix}/lib/libmbedcrypto.a)
-# WebGL 2 through the system's GLES 3 headers; PNG writing compiled in.
+# WebGL 2 through the system's GLES 3 headers; stb from its headers.
 add_library(glint_gl_system INTERFACE)
-add_library(glint_stb INTERFACE)
-target_include_directories(glint_stb INTERFACE ${web_prefix}/include/stb)
-target_compile_definitions(glint_stb INTERFACE STB_IMAGE_WRITE_IMPLEMENTATION)
+add_library(glint_stb_headers INTERFACE)
+target_include_directories(glint_stb_headers INTERFACE ${web_prefix}/include/stb)

@@ -1,24 +1,11 @@
 # The browser build's output in the build folder: index.html (the page),
-# glintmaze.js and glintmaze.wasm (the game), glintmaze.data (assets and
-# fonts, loaded before the game starts).
+# glintmaze.js and glintmaze.wasm (the game), glintmaze.data (the assets,
+# shipped fonts included, loaded before the game starts).
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 add_executable(glintmaze src/app/browser_main.cpp src/app/frame.cpp src/app/hosts.cpp src/app/options.cpp)
 glint_layer_view(glintmaze app)
 target_link_libraries(glintmaze PRIVATE glint_content glint_solver glint_headless glint_sdl glint_gl glint_warnings)
 target_compile_definitions(glintmaze PRIVATE GLINTMAZE_VERSION="${PROJECT_VERSION}")
-
-# Fonts go in at the paths the game looks for them on Debian: DejaVu for
-# Latin text, and a Japanese face cut down to the characters the game's
-# texts use (scripts/web-fonts.sh), so the download stays small.
-set(web_fonts ${PROJECT_BINARY_DIR}/web-fonts)
-add_custom_command(
-  OUTPUT ${web_fonts}/stamp
-  COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-fonts.sh ${PROJECT_SOURCE_DIR} ${web_fonts}
-  COMMAND ${CMAKE_COMMAND} -E touch ${web_fonts}/stamp
-  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web-fonts.sh
-  COMMENT "Fonts for the page")
-add_custom_target(glintmaze_web_fonts DEPENDS ${web_fonts}/stamp)
-add_dependencies(glintmaze glintmaze_web_fonts)
 
 set_target_properties(glintmaze PROPERTIES SUFFIX ".html")
 target_link_options(glintmaze PRIVATE
@@ -34,7 +21,6 @@ target_link_options(glintmaze PRIVATE
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${web_fonts}/usr@/usr"
   "SHELL:--pre-js ${web_dir}/pre.js"
   "SHELL:--shell-file ${web_dir}/shell.html")
 set_property(TARGET glintmaze APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${web_dir}/shell.html)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's tools and libraries, from Debian only: emscripten,
-# chromium (the test browser), node (the test driver), fonttools (the cut-down
-# Japanese face), and SDL2, zlib and mbed TLS built from Debian's source
-# packages with emscripten into a cache folder, once.
+# chromium (the test browser), node (the test driver), and SDL2, zlib and
+# mbed TLS built from Debian's source packages with emscripten into a cache
+# folder, once.
 #
 #   scripts/install-web-deps.sh [CACHE_DIR]
 #
@@ -28,7 +28,7 @@ apt_install() {
   fi
 }
 
-apt_install emscripten chromium dpkg-dev fonttools python3 ca-certificates
+apt_install emscripten chromium dpkg-dev python3 ca-certificates
 # Any node will do for the test driver; Debian's when there is none.
 command -v node >/dev/null && command -v npm >/dev/null || apt_install nodejs npm
 
@@ -48,7 +48,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # Header-only libraries come from Debian's -dev packages unchanged; links in
 # the cache's include folder keep the rest of /usr/include (the host's C
 # library) out of the browser build.
-apt_install libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core fonts-ipafont-gothic
+apt_install libglm-dev nlohmann-json3-dev libstb-dev
 mkdir -p "$prefix/include"
 for h in glm nlohmann stb; do
   [ -e "$prefix/include/$h" ] || ln -s "/usr/include/$h" "$prefix/include/$h"

@@ -27,6 +27,7 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/persistent_data.h"
 #include "engine/platform/vibrator.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui_report.h"
 #include "game/util/launch_options.h"
 #include "game/util/singleton_behaviour.h"
@@ -145,9 +146,11 @@ int main(int argc, char** argv) {
   Veltrane::Launch().verbose = opt.verbose;
   if (opt.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Info);
   setenv("GLINTMAZE_ASSETS_DIR", kAssetsDir, 1);
+  engine::ui::Fonts::SetAssetsDirectory(kAssetsDir);
   engine::PersistentData::SetDirectory(kSaveDir);
   engine::Files::SetAfterChange(FlushStorage);
 
+  g.eng.random().InitState(app::LaunchSeed(opt, static_cast<uint32_t>(emscripten_random() * 4294967295.0)));
   engine::sdl::WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
@@ -179,9 +182,11 @@ int main(int argc, char** argv) {
     }
   }
   g.eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
-  if (opt.level >= 0 && !app::HandOverStage(g.eng, opt.level, opt.stage)) {
-    End(2, "there is no stage " + std::to_string(opt.level + 1) + "-" + std::to_string(opt.stage + 1));
-    return 2;
+  if (opt.level >= 0) {
+    if (const std::string why = app::HandOverStage(g.eng, opt.level, opt.stage); !why.empty()) {
+      End(2, why);
+      return 2;
+    }
   }
   g.host.emplace(g.eng, g.window);
   app::FrameParts parts;

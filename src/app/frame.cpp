@@ -13,6 +13,7 @@
 #include "backends/sdl/sdl_window.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
+#include "engine/core/startup_timer.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/texture_library.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFixedFrameTime = 1.f / 60.f;
+// A window without focus holds the game still and draws this often, so an
+// uncovered window still shows it.
+constexpr double kBackgroundFrameSeconds = 0.5;
 
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -29,9 +33,10 @@ double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
 }
 
 // How many frames a run lasts; -1 for as long as the window stays open or
-// the script goes on.
+// the script goes on. A benchmark with a script counts its timed frames
+// itself.
 int FrameLimit(const Options& opt, int otherwise) {
-  if (opt.benchmarkFrames > 0) return opt.benchmarkFrames;
+  if (opt.benchmarkFrames > 0) return opt.scriptPath.empty() ? opt.benchmarkFrames : -1;
   if (opt.frames) return *opt.frames;
   if (!opt.screenshotPath.empty()) return 120;
   return otherwise;
@@ -77,8 +82,13 @@ bool FrameRunner::Run() {
   if (m_over || (m_frameLimit >= 0 && m_frame >= m_frameLimit)) return false;
   engine::Engine& eng = *m_parts.engine;
   engine::sdl::SdlWindow* window = m_parts.window;
+  engine::script::Runner* script = m_parts.script;
   const bool benchmark = m_options.benchmarkFrames > 0;
+  // A benchmark with a script times its frames once the script has taken
+  // the game to the screen to measure.
+  const bool timed = benchmark && (!script || script->finished());
   const Clock::time_point start = Clock::now();
+  m_pause = 0.0;
 
   bool soundDevice = false;
   if (window) {
@@ -92,6 +102,21 @@ bool FrameRunner::Run() {
     eng.screen().width = window->drawableWidth();
     eng.screen().height = window->drawableHeight();
     eng.screen().dpi = window->dpi();
+    // In the background the game's clock stops: no frame runs, and the
+    // picture is redrawn twice a second until focus comes back. Runs that
+    // step a fixed time go on regardless.
+    if (!m_fixedStep && !window->focused()) {
+      if (m_parts.renderer) {
+        m_list.Collect(eng);
+        m_parts.renderer->Render(m_list, eng.Get<engine::MeshLibrary>(), eng.Get<engine::TextureLibrary>(), 0,
+                                 window->drawableWidth(), window->drawableHeight());
+      }
+      window->Swap();
+      window->WaitForEvent(kBackgroundFrameSeconds);
+      m_last = Clock::now();
+      ++m_frame;
+      return true;
+    }
   }
 
   float dt = kFixedFrameTime;
@@ -100,19 +125,28 @@ bool FrameRunner::Run() {
   m_last = start;
   eng.Step(dt);
   if (!soundDevice && (!window || window->focused())) m_silent.Advance(eng.Get<engine::Mixer>(), dt);
+  if (m_frame == 0 && !window) {
+    engine::startup::Mark("first frame");
+    engine::startup::Report();
+  }
 
   if (window && m_parts.renderer) {
     m_list.Collect(eng);
     m_parts.renderer->Render(m_list, eng.Get<engine::MeshLibrary>(), eng.Get<engine::TextureLibrary>(), 0,
                              window->drawableWidth(), window->drawableHeight());
-  } else if (benchmark) {
+  } else if (timed) {
     // Headless, a frame costs the game and the draw list short of the GPU.
     m_list.Collect(eng);
+    m_frameMs.push_back(MillisecondsBetween(start, Clock::now()));
+    if (static_cast<int>(m_frameMs.size()) >= m_options.benchmarkFrames) {
+      ++m_frame;
+      m_over = true;
+      return true;
+    }
   }
-  Clock::time_point end = Clock::now();
 
   engine::script::Host& host = *m_parts.host;
-  if (m_parts.script) m_parts.script->AfterFrame(host);
+  if (script) script->AfterFrame(host);
   if (m_parts.autoplay && !(m_parts.autoplayHeld && *m_parts.autoplayHeld)) {
     Pointer pointer(host);
     m_parts.autoplay->AfterFrame(eng, m_parts.autoplayPointer ? *m_parts.autoplayPointer : pointer);
@@ -132,24 +166,28 @@ bool FrameRunner::Run() {
 #endif
     }
     window->Swap();
-    end = Clock::now();
+    const Clock::time_point end = Clock::now();
+    if (m_frame == 0) {
+      engine::startup::Mark("first frame");
+      engine::startup::Report();
+    }
+    if (m_frame == 0 && benchmark)
+      std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
+                   MillisecondsBetween(m_parts.processStart, end),
+                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (timed) {
+      m_frameMs.push_back(MillisecondsBetween(start, end));
+      if (static_cast<int>(m_frameMs.size()) >= m_options.benchmarkFrames) m_over = true;
+    }
+    if (!benchmark)  // a benchmark runs as fast as frames go
+      m_pause = m_pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
   }
-  if (m_frame == 0 && benchmark && window)
-    std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
-                 MillisecondsBetween(m_parts.processStart, end),
-                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  if (benchmark) m_frameMs.push_back(MillisecondsBetween(start, end));
   ++m_frame;
 
-  if (m_parts.script &&
-      (m_parts.script->quitRequested() ||
-       (!window && m_parts.script->finished() && m_frameLimit < 0 && !m_parts.autoplay)))
+  if (script && (script->quitRequested() ||
+                 (!window && script->finished() && m_frameLimit < 0 && !m_parts.autoplay && !benchmark)))
     m_over = true;
   if (m_parts.autoplay && m_parts.autoplay->finished()) m_over = true;
-
-  m_pause = 0.0;
-  if (window && !benchmark)
-    m_pause = m_pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
   return true;
 }
 

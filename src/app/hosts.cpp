@@ -1,7 +1,6 @@
 #include "app/hosts.h"
 
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 #include "backends/gl/gl_renderer.h"
@@ -10,20 +9,24 @@
 #include "content/templates.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 #include "engine/ui/ui_report.h"
 #include "game/play/stage_manager.h"
 
 namespace app {
 
-bool HandOverStage(engine::Engine& eng, int level, int stage) {
+std::string HandOverStage(engine::Engine& eng, int level, int stage) {
+  const std::string place = std::to_string(level + 1) + "-" + std::to_string(stage + 1);
   // The table the scenes use, loaded once per engine.
   const auto& table = content::GameAssets::Of(eng).stageTable();
-  if (!table || !table->ExistStageData(level, stage)) return false;
+  if (!table || !table->ExistStageData(level, stage)) return "there is no stage " + place;
+  const auto data = table->GetStageDataByIndex(level, stage);
+  if (data && !data->Loaded()) return "stage " + place + " cannot be loaded: " + data->loadError;
   engine::GameObject* holder = eng.FindWithTag("StageManager");
   auto* manager = holder ? holder->GetComponent<Veltrane::StageManager>() : nullptr;
-  if (!manager) return false;
-  manager->SetStageInfo(table->GetStageDataByIndex(level, stage), level, stage);
-  return true;
+  if (!manager) return "there is no stage " + place;
+  manager->SetStageInfo(data, level, stage);
+  return {};
 }
 
 bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& path) {
@@ -38,11 +41,9 @@ bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& p
 bool SaveControls(engine::Engine& eng, const std::string& path) {
   const std::string text = engine::ui::FormatControls(engine::ui::InteractiveControls(eng), eng.screen().width,
                                                       eng.screen().height);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls to " + path + "...");
+  const engine::Files::Result written = engine::Files::Write(path, text);
+  if (written) return true;
+  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls: " + written.why + "...");
   return false;
 }
 

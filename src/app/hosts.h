@@ -16,9 +16,9 @@ class SdlWindow;
 namespace app {
 
 // Hands stage (level, stage) to the scene's stage manager before its first
-// frame, as the menu does when a stage is chosen. Answers false when the
-// stage table has no such stage.
-bool HandOverStage(engine::Engine& eng, int level, int stage);
+// frame, as the menu does when a stage is chosen. Answers why not when the
+// stage table has no such stage or its file could not be loaded.
+std::string HandOverStage(engine::Engine& eng, int level, int stage);
 
 // Reads the frame in `framebuffer` and saves it as a PNG: the part of a
 // screenshot every loop shares.

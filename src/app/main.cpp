@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,17 +27,21 @@
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_haptic.h"
 #include "backends/sdl/sdl_window.h"
+#include "content/app_icon.h"
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "solver/autoplay.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timer.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/files.h"
 #include "engine/platform/persistent_data.h"
 #include "engine/platform/vibrator.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui_report.h"
 #include "game/play/stage_manager.h"
 #include "game/stage/assets_dir.h"
@@ -48,7 +52,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const Clock::time_point g_processStart = Clock::now();
+const Clock::time_point g_processStart = engine::startup::ProcessStart();
+
+constexpr int kWindowIconSize = 64;
 
 using app::Options;
 
@@ -178,6 +184,11 @@ int main(int argc, char** argv) {
   Veltrane::Launch().adsEnabled = opt.adsEnabled;
   Veltrane::Launch().verbose = opt.verbose;
   if (!opt.dataDir.empty()) engine::PersistentData::SetDirectory(opt.dataDir);
+  // A folder the player named must serve; one line, before anything starts.
+  if (const std::string problem = engine::PersistentData::ChosenProblem(); !problem.empty()) {
+    std::fprintf(stderr, "glintmaze: %s\n", problem.c_str());
+    return 2;
+  }
 
   // A bad script is reported before anything starts.
   std::optional<engine::script::Runner> script;
@@ -185,7 +196,7 @@ int main(int argc, char** argv) {
     std::vector<engine::script::Command> commands;
     std::string error;
     if (!engine::script::Load(opt.scriptPath, commands, error)) {
-      std::fprintf(stderr, "glintmaze: script %s: %s\n", opt.scriptPath.c_str(), error.c_str());
+      std::fprintf(stderr, "glintmaze: script %s\n", error.c_str());
       return 2;
     }
     script.emplace(std::move(commands));
@@ -202,8 +213,11 @@ int main(int argc, char** argv) {
     logFile.Attach();
   engine::Log::Write(engine::LogLevel::Info,
                      app::VersionLine() + " starts; assets in " + Veltrane::AssetsDirectory().string());
+  // The shipped fonts are read from the same folder as the rest of the data.
+  engine::ui::Fonts::SetAssetsDirectory(Veltrane::AssetsDirectory());
 
   engine::Engine eng;
+  eng.random().InitState(app::LaunchSeed(opt, std::random_device{}()));
   // Declared after the engine so they close before its mixer and vibrator
   // go. Without a sound device Open logs one warning and the game runs silent.
   engine::sdl::SdlAudioDevice audio;
@@ -215,11 +229,14 @@ int main(int argc, char** argv) {
     engine::sdl::WindowOptions wo;
     wo.width = opt.width;
     wo.height = opt.height;
+    wo.fitDisplay = !opt.windowSizeGiven;
     wo.fullscreen = opt.fullscreen;
     wo.vsync = opt.benchmarkFrames == 0;
     std::string error;
+    engine::startup::Mark("options and log");
     switch (window.Open(wo, error)) {
       case engine::sdl::SdlWindow::OpenResult::Ok:
+        engine::startup::Mark("window");
         break;
       case engine::sdl::SdlWindow::OpenResult::NoDisplay:
         Refuse(logFile, "no display available (set DISPLAY or use --headless)");
@@ -228,12 +245,15 @@ int main(int argc, char** argv) {
         Refuse(logFile, error);
         return 1;
     }
+    window.SetIcon(kWindowIconSize, content::app_icon::Paint(kWindowIconSize));
     if (!renderer.Init()) {
       Refuse(logFile, "the window has no usable OpenGL 3.3 (see the warning above)");
       return 1;
     }
+    engine::startup::Mark("GL");
     audio.Open(eng.Get<engine::Mixer>());
     haptic.Open(eng.Get<engine::Vibrator>());
+    engine::startup::Mark("sound device, rumble");
     // Web pages open in the desktop's browser; headless runs only record them.
     eng.Get<engine::UrlOpener>().SetHandler(engine::OpenInSystemBrowser);
   }
@@ -255,9 +275,12 @@ int main(int argc, char** argv) {
     }
   }
   eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
-  if (opt.level >= 0 && !app::HandOverStage(eng, opt.level, opt.stage)) {
-    Refuse(logFile, "there is no stage " + std::to_string(opt.level + 1) + "-" + std::to_string(opt.stage + 1));
-    return 2;
+  engine::startup::Mark("first scene");
+  if (opt.level >= 0) {
+    if (const std::string why = app::HandOverStage(eng, opt.level, opt.stage); !why.empty()) {
+      Refuse(logFile, why);
+      return 2;
+    }
   }
   solver::Autoplay* player = autoplay ? &*autoplay : nullptr;
   int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr, player)

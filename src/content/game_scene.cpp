@@ -22,6 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/texture_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -35,6 +36,7 @@
 #include "game/hud/tap_particle_controller.h"
 #include "game/camera/camera_button.h"
 #include "game/camera/camera_distance_slider.h"
+#include "game/camera/camera_keys.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/player_camera.h"
 #include "game/play/complete_judge_manager.h"
@@ -157,6 +159,31 @@ engine::ParticleSystem* TapParticles(engine::Engine& e) {
   return ps;
 }
 
+// How far the result plate's glow reaches past it, and its corners' size,
+// in canvas units.
+constexpr float kGlowReach = 70.f;
+constexpr float kCompleteCorner = 64.f;
+
+// A white sprite, opaque in its middle and fading out over its sliced rim
+// (48 of its 128 pixels a side), for a soft glow round a plate.
+engine::TextureHandle SoftGlowSprite(engine::Engine& e) {
+  auto& lib = e.Get<engine::TextureLibrary>();
+  if (engine::TextureHandle found = lib.Find("SoftGlow")) return found;
+  constexpr int kSize = 128;
+  constexpr float kRim = 48.f;
+  std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4), 255);
+  for (int row = 0; row < kSize; ++row)
+    for (int col = 0; col < kSize; ++col) {
+      const Vector2 p(static_cast<float>(col) + 0.5f - kSize * 0.5f, static_cast<float>(row) + 0.5f - kSize * 0.5f);
+      const Vector2 q = glm::max(glm::abs(p) - Vector2(kSize * 0.5f - kRim), Vector2(0.f));
+      const float fade = 1.f - std::clamp(glm::length(q) / kRim, 0.f, 1.f);
+      px[static_cast<size_t>((row * kSize + col) * 4 + 3)] = static_cast<uint8_t>(std::lround(fade * fade * 255.f));
+    }
+  const engine::TextureHandle h = lib.Add("SoftGlow", kSize, kSize, std::move(px));
+  lib.SetBorder(h, engine::Vector4(kRim));
+  return h;
+}
+
 Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene) {
   engine::ui::Canvas* canvas = ui_build::ScreenCanvas(e, "ResultCanvas");
   canvas->SetSortOrder(kResultSortOrder);
@@ -165,11 +192,23 @@ Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene)
   ui_build::Plate(root, Color(0.02f, 0.03f, 0.06f, 0.55f));
   auto* result = root->AddComponent<Veltrane::GameResult>();
 
-  GameObject* complete = ui_build::Element(e, "Complete", root, Place::At(0.5f, 0.5f, {0.f, 360.f}, {860.f, 260.f}));
-  engine::ui::Image* completeImage = ui_build::Plate(complete, Color::White());
+  // The glow first, so it lies under the plate; the panel's behaviour gives
+  // it the plate's tinted material and bounces the two together.
+  const Vector2 completeSize{860.f, 260.f};
+  GameObject* glowGo = ui_build::Element(e, "CompleteGlow", root,
+                                         Place::At(0.5f, 0.5f, {0.f, 360.f}, completeSize + Vector2(2.f * kGlowReach)));
+  engine::ui::Image* glow = ui_build::Plate(glowGo, Color(1.f, 1.f, 1.f, 0.6f), SoftGlowSprite(e));
+  glow->SetType(engine::ui::Image::Type::Sliced);
+  glow->SetBorder(engine::Vector4(kGlowReach));
+  glow->SetRaycastTarget(false);
+  GameObject* complete = ui_build::Element(e, "Complete", root, Place::At(0.5f, 0.5f, {0.f, 360.f}, completeSize));
+  engine::ui::Image* completeImage = ui_build::Plate(complete, Color::White(), Icons::Of(e).roundedRect);
+  completeImage->SetType(engine::ui::Image::Type::Sliced);
+  completeImage->SetBorder(engine::Vector4(kCompleteCorner));
   completeImage->SetMaterial(std::make_shared<engine::Material>(Shaders::UI()));
-  ui_build::Label(ui_build::Element(e, "CompleteLabel", complete, Place::Fill()), "COMPLETE", 130,
-                  engine::ui::TextAnchor::MiddleCenter);
+  engine::ui::Text* completeLabel = ui_build::Label(ui_build::Element(e, "CompleteLabel", complete, Place::Fill()),
+                                                    "COMPLETE", 130, engine::ui::TextAnchor::MiddleCenter);
+  completeLabel->SetFontStyle(engine::ui::FontStyle::Bold);
   engine::ui::Text* caption = ui_build::Label(
       ui_build::Element(e, "ResultStageText", root, Place::At(0.5f, 0.5f, {0.f, 620.f}, {860.f, 110.f})), "", 76,
       engine::ui::TextAnchor::MiddleCenter);
@@ -202,6 +241,8 @@ Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene)
   result->SetRoot(root);
   result->SetStageText(caption);
   result->SetResultTextImage(completeImage);
+  result->SetResultGlowImage(glow);
+  result->SetResultTextLabel(completeLabel);
   result->SetNextStageButton(next->gameObject());
   root->SetActive(true);
   return result;
@@ -253,6 +294,8 @@ void BuildGameScene(engine::Engine& e) {
   orbit->SetCameraRotateSE(sceneAssets.clips().cameraRotate);
   orbit->SetCantRotateSE(sceneAssets.clips().cantRotate);
   orbit->SetPlayerController(player);
+  // A drag over empty space turns the view too, a step per stretch of it.
+  orbit->SetDragRotateEnabled(true);
 
   auto* briefing = e.CreateGameObject("BriefingPerformance")->AddComponent<Veltrane::BriefingPerformance>();
   briefing->SetCameraManager(cameras);
@@ -314,9 +357,15 @@ void BuildGameScene(engine::Engine& e) {
                   Place::At(0.5f, 0.5f, spot.landscape, buttonSize), buttons[i].icon, cameras, buttons[i].onTap,
                   sceneAssets);
   }
-  orbit->SetCameraDistanceSlider(ZoomSlider(e, canvas, sceneAssets));
+  Veltrane::CameraDistanceSlider* zoom = ZoomSlider(e, canvas, sceneAssets);
+  orbit->SetCameraDistanceSlider(zoom);
+  // Arrow keys, the wheel and +/- for a desktop player.
+  auto* keys = cameras->gameObject()->AddComponent<Veltrane::CameraKeyControls>();
+  keys->SetCameraManager(cameras);
+  keys->SetZoomSlider(zoom->slider());
+  keys->SetPlayerController(player);
   // Over the HUD: the tutorial of the stage, if it has one.
-  BuildTutorial(e, canvas, stageMgr, gameMgr, player);
+  Veltrane::TutorialManager* tutorial = BuildTutorial(e, canvas, stageMgr, gameMgr, player);
 
   GameObject* sceneObj = e.CreateGameObject("GameScene");
   auto* scene = sceneObj->AddComponent<Veltrane::GameScene>();
@@ -363,7 +412,7 @@ void BuildGameScene(engine::Engine& e) {
   AddGameSceneBackKey(e, scene);
 
   // Undo, hints, taps against par and the colours' glyphs.
-  BuildAssist(e, {canvas, result->root(), stageMgr, gameMgr, focusCounter, result});
+  BuildAssist(e, {canvas, result->root(), stageMgr, gameMgr, focusCounter, result, tutorial});
 
   // Last, once the HUD is complete: the banner lifts its bottom row.
   BuildGameSceneAds(e, scene, canvas);

@@ -27,7 +27,7 @@ inline constexpr const char* kGameScene = "Game";
 // zoom. Each class is about 1.45 times the one before, so a stage from two
 // to eight grid cells across finds one that frames it to fill most of a
 // portrait screen's width, with a margin, and no nearer class cuts it off.
-inline constexpr std::array<float, 4> kCameraDistances = {20.f, 26.f, 32.f, 40.f};
+inline constexpr std::array<float, 4> kCameraDistances = {11.5f, 16.5f, 24.f, 34.5f};
 // The camera's vertical field of view on a 9:16 screen, in degrees.
 inline constexpr float kCameraFieldOfView = 60.f;
 // One step of the camera buttons: its angle and how long it turns.

@@ -12,6 +12,7 @@
 #include "game/stage/stage_io.h"
 #include "solver/stage_checks.h"
 #include "solver/stage_world.h"
+#include "solver/view_checks.h"
 
 namespace solver {
 
@@ -72,6 +73,7 @@ StageReport VerifyStage(StageWorld& world, const std::shared_ptr<Veltrane::Stage
     for (const std::string& p : CheckTappable(world, solver, StageSolver::TapOrder(s))) report.failures.push_back(p);
   for (const std::string& p : CheckInView(world, solver)) report.failures.push_back(p);
   for (const std::string& p : CheckOverlaps(world, solver)) report.failures.push_back(p);
+  for (const std::string& p : CheckStartView(world, solver)) report.failures.push_back(p);
   return report;
 }
 

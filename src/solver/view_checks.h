@@ -47,7 +47,7 @@ struct ViewRules {
   // The share of the screen's shorter side (the width in portrait, the
   // height in landscape) the arrangement's bounds span: the ball about the
   // point the camera turns round that holds every object.
-  float minFill = 0.6f;
+  float minFill = 0.55f;
 };
 
 // A rectangle in pixels, origin bottom-left.

@@ -113,8 +113,10 @@ TEST_F(AdsFlowTest, AnInterstitialAfterTheThirdClearHoldsTheNextStageUntilItIsCl
   EXPECT_EQ(Ads().interstitialLoadCount(), loadsBefore + 1) << "the next advert is asked for at once";
   EXPECT_EQ(log.Count(kNotLoaded), 0);
 
-  ASSERT_TRUE(w.backend.StepUntil([&] { return Scene() && Scene() != heldScene; }, 120));
-  EXPECT_EQ(Stage()->StageIndex(), static_cast<int>(kStage) + 1);
+  // The new scene is known by its stage: its controller may well sit where
+  // the old one's memory was.
+  ASSERT_TRUE(w.backend.StepUntil(
+      [&] { return Scene() && Stage() && Stage()->StageIndex() == static_cast<int>(kStage) + 1; }, 120));
 }
 
 TEST_F(AdsFlowTest, WhenNoAdvertCouldLoadTheNextStageButtonChangesSceneAtOnce) {

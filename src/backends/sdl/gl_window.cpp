@@ -25,8 +25,10 @@ bool CreateGlWindow(const GlWindowRequest& request, GlWindow& out, std::string& 
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | request.extraFlags;
-  SDL_Window* window = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        std::max(request.width, 1), std::max(request.height, 1), flags);
+  const int x = request.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.x;
+  const int y = request.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.y;
+  SDL_Window* window =
+      SDL_CreateWindow(request.title, x, y, std::max(request.width, 1), std::max(request.height, 1), flags);
   if (!window) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return false;

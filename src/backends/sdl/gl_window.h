@@ -12,6 +12,8 @@ namespace engine::sdl {
 
 struct GlWindowRequest {
   const char* title = "Glintmaze";
+  bool centred = true;  // else at (x, y) on the screen
+  int x = 0, y = 0;
   int width = 720;
   int height = 1280;
   uint32_t extraFlags = 0;  // SDL_WINDOW_* beyond OpenGL, resizable and high-DPI

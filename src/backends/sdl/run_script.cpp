@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "engine/platform/files.h"
 
 namespace engine::script {
 
@@ -119,14 +119,14 @@ bool Parse(std::string_view text, std::vector<Command>& out, std::string& error)
 }
 
 bool Load(const std::string& path, std::vector<Command>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+  std::string text;
+  if (const Files::Result r = Files::Read(path, text, kMaxScriptBytes); !r) {
+    error = r.why;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), out, error);
+  if (Parse(text, out, error)) return true;
+  error = path + ": " + error;
+  return false;
 }
 
 void Runner::AfterFrame(Host& host) {

@@ -22,6 +22,7 @@
 // screenshot shows it) and before the next one runs (so input reaches it).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,12 @@ struct Command {
 // Parses a script; on the first bad line answers false with "line N: ..."
 // in `error`. `tap` becomes press, wait 1, release.
 bool Parse(std::string_view text, std::vector<Command>& out, std::string& error);
-// Reads and parses a file.
+// Scripts are hand-written lists of commands; anything larger is a mistake
+// (or /dev/zero), not a script.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// Reads and parses a regular file of at most kMaxScriptBytes; the error
+// starts with the path ("run.txt: line 2: ...").
 bool Load(const std::string& path, std::vector<Command>& out, std::string& error);
 
 // What a script drives: the frame loop's pointer, screenshots and exit.

@@ -12,6 +12,11 @@ namespace Veltrane {
 
 ObjectBase* PlayerController::HeldObject() const { return m_object.Get(); }
 
+void PlayerController::TakeCameraDrag() {
+  m_cameraDragVector = engine::Vector3(0.f);
+  if (m_isCameraDrag) m_cameraDragTurned = true;
+}
+
 ObjectBase* PlayerController::FindTappedObject(const engine::Vector2& screen) const {
   const engine::Camera* cam = engine::Camera::main();
   return cam ? TappedObjectAt(*cam, screen) : nullptr;
@@ -36,22 +41,28 @@ void PlayerController::Update() {
 
   if (engine::Input::GetPointerDown()) {
     m_objectTapTimer = 0.f;
-    if (ObjectBase* obj = FindTappedObject(p2)) {
+    ObjectBase* obj = FindTappedObject(p2);
+    if (obj) {
       m_object = obj;
       obj->OnTapEnter();
     }
+    m_isCameraDrag = !obj;
+    m_cameraDragTurned = false;
+    m_cameraDragVector = engine::Vector3(0.f);
     m_prevTapPosition = pos;
     m_flickVector = engine::Vector3(0.f);
   } else if (engine::Input::GetPointer()) {
     m_objectTapTimer += engine::Time::deltaTime();
     if (m_objectTapTimer >= m_kObjectTapInterval) m_objectTapTimer = 0.f;
-    ObjectBase* obj = FindTappedObject(p2);
+    // A drag that has turned the camera slides over objects without taking them.
+    ObjectBase* obj = m_cameraDragTurned ? nullptr : FindTappedObject(p2);
     if (obj && (m_objectTapTimer <= 0.f || obj == m_object.Get())) {
       m_object = obj;
       obj->OnTapEnter();
     }
     m_flickVector = pos - m_prevTapPosition;
     m_prevTapPosition = pos;
+    if (m_isCameraDrag) m_cameraDragVector += m_flickVector;
   } else if (engine::Input::GetPointerUp()) {
     m_objectTapTimer = 0.f;
     if (ObjectBase* obj = m_object.Get()) {
@@ -59,6 +70,9 @@ void PlayerController::Update() {
       obj->OnTapExit();
     }
     m_flickVector = engine::Vector3(0.f);
+    m_isCameraDrag = false;
+    m_cameraDragTurned = false;
+    m_cameraDragVector = engine::Vector3(0.f);
   }
 }
 

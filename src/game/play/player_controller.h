@@ -1,6 +1,12 @@
 // Turns the player's pointer into taps on stage objects and a per-frame
 // flick vector for the camera. Works only while enabled by the game manager
 // or the tutorial.
+//
+// A gesture that begins where no object is (the UI takes its own presses
+// first) is a camera drag: its movement adds up in CameraDragVector until
+// the camera takes it for a step, and once the camera has turned by it the
+// gesture no longer picks up objects it slides over. A gesture that begins
+// on an object keeps the held-finger behaviour.
 #pragma once
 
 #include "engine/core/component.h"
@@ -23,6 +29,11 @@ class PlayerController : public engine::Behaviour {
   const engine::Vector3& FlickVector() const { return m_flickVector; }
   // The object held under the finger, or none.
   ObjectBase* HeldObject() const;
+  // Movement, in pixels, of a camera drag since it began or was last taken;
+  // zero for any other gesture and with no pointer down.
+  const engine::Vector3& CameraDragVector() const { return m_cameraDragVector; }
+  // The camera stepped by the drag: start adding up afresh.
+  void TakeCameraDrag();
 
   // What a tap at pixel `screen` seen through `camera` selects: the
   // behaviour on the parent of the first collider the ray meets among the
@@ -44,6 +55,9 @@ class PlayerController : public engine::Behaviour {
   bool m_isUpdate = false;
   static constexpr float m_kObjectTapInterval = 0.3f;
   float m_objectTapTimer = 0.f;
+  bool m_isCameraDrag = false;
+  bool m_cameraDragTurned = false;
+  engine::Vector3 m_cameraDragVector{0.f};
 };
 
 }  // namespace Veltrane

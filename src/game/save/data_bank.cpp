@@ -128,6 +128,8 @@ void DataBank::SaveBatch(const std::vector<std::string>& keys) {
 }
 
 void DataBank::WriteRecords(const std::vector<std::pair<std::string, std::string>>& records) {
+  // Nowhere to save (warned about once): the records live in memory.
+  if (records.empty() || !engine::PersistentData::Saving()) return;
   const std::string dir = SavePath();
   struct Sealed {
     std::string file;

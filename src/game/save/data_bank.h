@@ -61,7 +61,9 @@ class DataBank {
 
   // Writes the entry of `key` to its file. False, with nothing written, when
   // the key is absent or its entry is null (an empty record must never
-  // replace a good file). True also when the file already held the record.
+  // replace a good file). True also when the file already held the record,
+  // and when there is no folder to save in (PersistentData::Saving() is
+  // false: the game plays on from memory, and has said so).
   bool Save(const std::string& key);
   // Save of each of `keys` as one batch: one flush for all their data and
   // one for the folder. Absent or null entries are skipped. On an error

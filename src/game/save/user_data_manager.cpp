@@ -1,4 +1,5 @@
 #include "game/save/user_data_manager.h"
+#include "engine/core/startup_timer.h"
 
 #include <cstdio>
 
@@ -46,6 +47,7 @@ void UserDataManager::OnAwake() { SingletonBehaviour::OnAwake(); }
 // ---------------------------------------------------------------- loading
 
 bool UserDataManager::Initialize(const StageTable& table) {
+  const engine::startup::Scope timed("saves");
   LoadUserData();
   if (!m_userData) {
     Warn("Initialize", "UserData is null");
@@ -58,6 +60,8 @@ bool UserDataManager::Initialize(const StageTable& table) {
         Warn("Initialize", "Stage Data is null");
         continue;
       }
+      // A stage whose file could not be loaded has no record to keep.
+      if (!stage->Loaded()) continue;
       keys.push_back(stage->saveKey);
     }
   }

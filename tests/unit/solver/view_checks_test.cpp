@@ -84,13 +84,15 @@ TEST(ViewChecks, TapAreasShrinkWithDistanceAndAreReportedByCarrier) {
     EXPECT_GE(areas[0].area, areas[0].side * areas[0].side) << type;
     previous = areas[0].side;
   }
-  // From the farthest class the mirror's carrier is too small to hit.
+  // From the farthest class: just large enough for a finger of that
+  // size, a pixel too small for a larger one.
   solver::StageSolver solver(world);
-  const std::string problems = Joined(CheckTapAreas(world, solver));
-  EXPECT_NE(problems.find("ROTATE_CONTAINER 0 (ROTATE_CONTAINER at (2, 0, 0)) offers a tap area of"),
+  EXPECT_EQ(Joined(CheckTapAreas(world, solver, {.minTapSide = previous})), "");
+  const std::string problems = Joined(CheckTapAreas(world, solver, {.minTapSide = previous + 1.f}));
+  EXPECT_NE(problems.find("ROTATE_CONTAINER 0 (ROTATE_CONTAINER at (2, 0, 0)) offers a tap area of " +
+                          std::to_string(static_cast<int>(previous)) + "x"),
             std::string::npos)
       << problems;
-  EXPECT_EQ(Joined(CheckTapAreas(world, solver, {.minTapSide = previous})), "");
 }
 
 TEST(ViewChecks, ObjectsInLineWithTheViewAreTooCloseOnScreen) {

@@ -1,10 +1,14 @@
 // Scripted runs: parsing, and what a script does frame by frame.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/run_script.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -59,10 +63,36 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
     EXPECT_EQ(error, message) << text;
     EXPECT_TRUE(c.empty()) << text;
   }
-  std::vector<Command> c;
-  std::string error;
-  EXPECT_FALSE(engine::script::Load("/nonexistent/script.txt", c, error));
-  EXPECT_EQ(error, "cannot read /nonexistent/script.txt");
+}
+
+// What a script path may name besides a script: each is refused at once,
+// with the file named, and nothing is read past the bound.
+TEST(ScriptLoad, OnlyRegularFilesWithinTheBoundAreRead) {
+  testing_support::TempDir dir("glintmaze-script-");
+  ASSERT_TRUE(dir.ok());
+  const std::string d = dir.path().string();
+  std::ofstream(d + "/ok.txt") << "wait 2\nquit\n";
+  std::ofstream(d + "/big.txt") << std::string(engine::script::kMaxScriptBytes + 1, '#');
+  ASSERT_EQ(::mkfifo((d + "/fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(d + "/folder");
+  const struct {
+    std::string path;
+    std::string error;  // empty: loads
+  } cases[] = {
+      {d + "/ok.txt", ""},
+      {"/nonexistent/script.txt", "/nonexistent/script.txt: it does not exist"},
+      {"/dev/zero", "/dev/zero: it is not a regular file"},
+      {d + "/fifo", d + "/fifo: it is not a regular file"},
+      {d + "/folder", d + "/folder: it is not a regular file"},
+      {d + "/big.txt", d + "/big.txt: it is larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Command> commands;
+    std::string error;
+    EXPECT_EQ(engine::script::Load(c.path, commands, error), c.error.empty()) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_EQ(commands.size(), c.error.empty() ? 2u : 0u) << c.path;
+  }
 }
 
 // Records what the script asks for, with the frame it asked on.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/stage_progress.h"
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
 #include "save_fixture.h"
@@ -132,6 +133,23 @@ TEST_F(UserDataManagerTest, MissingRecordsAreCreatedInOneBatchAndUnchangedOnesNo
                                    R"("haveHeartConfetti":false,"haveStarConfetti":false,"haveLightningConfetti":false})"));
   UserDataManager::UnlockStage(hundred.level[0].stageData[5]);
   EXPECT_FALSE(OnDisk<StageInfo>(keys[5]).isLock);
+}
+
+TEST_F(UserDataManagerTest, AStageThatCannotBeLoadedHasNoRecordAndIsSteppedOver) {
+  StageTable t = Table({{"lv1st1aaaaaaaaa", "", "lv1st3ccccccccc"}});
+  t.level[0].stageData[1]->loadError = "Stage/x.asset: blocks[0]: field is missing";
+  engine::LogCapture log;
+  ASSERT_TRUE(Manager().Initialize(t));
+  EXPECT_EQ(log.Count("Warning - UserDataManager::LoadStageData() - Stage key is null..."), 0);
+  EXPECT_EQ(FilesUnder(saveDir()), (std::set<std::string>{"UserData.dat", "lv1st1aaaaaaaaa.dat", "lv1st3ccccccccc.dat"}));
+
+  content::ApplyUnlockRule(t);
+  EXPECT_FALSE(Manager().GetStageInfo("lv1st1aaaaaaaaa")->isLock);
+  EXPECT_TRUE(Manager().GetStageInfo("lv1st3ccccccccc")->isLock);
+  UserDataManager::MarkedClearFlag(t.level[0].stageData[0]);
+  content::ApplyUnlockRule(t);
+  EXPECT_FALSE(Manager().GetStageInfo("lv1st3ccccccccc")->isLock) << "follows the stage before the broken one";
+  EXPECT_EQ(FilesUnder(saveDir()).size(), 3u);
 }
 
 TEST_F(UserDataManagerTest, ResetUserDataRepeatsTheFirstStartAndKeepsEverythingElse) {
