@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -130,7 +131,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void glint_guide_done() {
   if (g_game && g_game->guide) g_game->guide->waiting = false;
 }
 
-int main(int argc, char** argv) {
+int Start(int argc, char** argv) {
   const app::CommandLine cmd = app::ParseCommandLine(argc, argv);
   if (cmd.action != app::CommandLine::Action::Run) {
     End(2, cmd.error.empty() ? "this page takes no such parameter" : cmd.error);
@@ -205,4 +206,14 @@ int main(int argc, char** argv) {
   // One frame per animation frame; main returns to the browser here.
   emscripten_set_main_loop_arg(Frame, nullptr, 0, 1);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  // A page has no terminal: whatever stops the start is said in the console.
+  try {
+    return Start(argc, argv);
+  } catch (const std::exception& e) {
+    End(3, std::string("the game could not start: ") + e.what());
+    return 3;
+  }
 }
