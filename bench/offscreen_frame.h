@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
+#include "backends/gl/gl_api.h"
 
 #include <string>
 

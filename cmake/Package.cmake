@@ -59,7 +59,7 @@ if(GLINTMAZE_DPKG_SHLIBDEPS AND GLINTMAZE_FILE_TOOL)
 else()
   # Bookworm's names for what the programs link against.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libepoxy0, libssl3, zlib1g, ${glintmaze_runtime}")
+      "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libepoxy0, libmbedcrypto7, zlib1g, ${glintmaze_runtime}")
 endif()
 
 include(CPack)

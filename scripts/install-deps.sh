@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libglm-dev nlohmann-json3-dev zlib1g-dev libssl-dev
+  libglm-dev nlohmann-json3-dev zlib1g-dev libmbedtls-dev
   libsdl2-dev libepoxy-dev libstb-dev
   # The stage editor's panels: Dear ImGui with its SDL2 and OpenGL3 backends,
   # its glyphs built with FreeType.
   libimgui-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The save tests check files with the command-line tools too.
   openssl gzip
   # The game ships its fonts; these system faces are what it falls back to
   # (the tests check them too), and the package links its DejaVu files to

@@ -1,8 +1,6 @@
 // The game's entry point: options, then the window loop (SDL2 + OpenGL) or
 // the headless loop, both able to play a script, take screenshots and time
 // frames.
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -17,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame.h"
+#include "app/hosts.h"
 #include "app/options.h"
 #include "backends/headless/headless_backend.h"
-#include "backends/sdl/frame_pacer.h"
+#include "backends/gl/gl_api.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/gl/offscreen_gl.h"
 #include "backends/gl/png_file.h"
@@ -54,46 +54,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const Clock::time_point g_processStart = engine::startup::ProcessStart();
 
-double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
-double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-constexpr float kFixedFrameTime = 1.f / 60.f;
-// A window without focus holds the game still and draws this often, so an
-// uncovered window still shows it.
-constexpr double kBackgroundFrameSeconds = 0.5;
 constexpr int kWindowIconSize = 64;
 
 using app::Options;
-
-// Hands stage (level, stage) to the scene's stage manager before its first
-// frame, as the menu does when a stage is chosen. Answers why not when the
-// stage table has no such stage or its file could not be loaded.
-std::string HandOverStage(engine::Engine& eng, int level, int stage) {
-  const std::string place = std::to_string(level + 1) + "-" + std::to_string(stage + 1);
-  // The table the scenes use, loaded once per engine.
-  const auto& table = content::GameAssets::Of(eng).stageTable();
-  if (!table || !table->ExistStageData(level, stage)) return "there is no stage " + place;
-  const auto data = table->GetStageDataByIndex(level, stage);
-  if (data && !data->Loaded()) return "stage " + place + " cannot be loaded: " + data->loadError;
-  engine::GameObject* holder = eng.FindWithTag("StageManager");
-  auto* manager = holder ? holder->GetComponent<Veltrane::StageManager>() : nullptr;
-  if (!manager) return "there is no stage " + place;
-  manager->SetStageInfo(data, level, stage);
-  return {};
-}
-
-// The autoplay taps through the pointer of whichever loop runs.
-class HostPointer : public solver::PointerHost {
- public:
-  explicit HostPointer(engine::script::Host& host) : m_host(host) {}
-  void Press(const engine::Vector2& p) override { m_host.Press(p); }
-  void Release() override { m_host.Release(); }
-
- private:
-  engine::script::Host& m_host;
-};
 
 // Why the game could not start: one line on stderr, and in the log file for
 // a player who started it from the desktop and never sees stderr.
@@ -102,176 +65,25 @@ void Refuse(engine::LogFile& log, const std::string& why) {
   log.Write(engine::LogLevel::Error, why);
 }
 
-// Frame times of a benchmark run, reported as the two figures asked for.
-void PrintFrameTimes(std::vector<double> ms) {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  const size_t n = ms.size();
-  const double median = n % 2 ? ms[n / 2] : 0.5 * (ms[n / 2 - 1] + ms[n / 2]);
-  const size_t p99 = std::min(n - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1);
-  std::printf("median frame ms: %.3f\n", median);
-  std::printf("p99 frame ms: %.3f\n", ms[p99]);
-  std::fflush(stdout);
-}
-
-// How many frames a run lasts; -1 for as long as the window stays open or
-// the script goes on. A benchmark with a script times its frames once the
-// script has taken the game to the screen to measure, so it counts them
-// itself.
-int FrameLimit(const Options& opt, int otherwise) {
-  if (opt.benchmarkFrames > 0) return opt.scriptPath.empty() ? opt.benchmarkFrames : -1;
-  if (opt.frames) return *opt.frames;
-  if (!opt.screenshotPath.empty()) return 120;
-  return otherwise;
-}
-
-// A screenshot asked for and not written fails the run, so a test or a
-// bug report never mistakes a missing picture for a good one.
-int ExitCode(const Options& opt, const engine::script::Runner* script, bool shotTaken) {
-  if (script && script->failedScreenshots() > 0) return 1;
-  if (!opt.screenshotPath.empty() && !shotTaken) {
-    std::fprintf(stderr, "glintmaze: the screenshot %s was not written\n", opt.screenshotPath.c_str());
-    return 1;
-  }
-  return 0;
-}
-
-// Without a sound device the frame loop runs the mixer itself, so a sound
-// still ends when it would have.
-class SilentMix {
- public:
-  void Advance(engine::Mixer& mixer, float seconds) {
-    m_owed += static_cast<double>(seconds) * mixer.sampleRate();
-    auto frames = static_cast<long long>(m_owed);
-    m_owed -= static_cast<double>(frames);
-    while (frames > 0) {
-      const int chunk = static_cast<int>(std::min<long long>(frames, kChunk));
-      mixer.Mix(m_scratch.data(), chunk);
-      frames -= chunk;
-    }
-  }
-
- private:
-  static constexpr int kChunk = 1024;
-  double m_owed = 0.0;
-  std::array<float, 2 * kChunk> m_scratch{};
-};
-
-// Draws the engine's world and saves it as a PNG: the part of a screenshot
-// both loops share.
-bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& path) {
-  std::vector<uint8_t> pixels;
-  if (!engine::gl::ReadPixels(framebuffer, width, height, pixels)) {
-    engine::Log::Write(engine::LogLevel::Warning, "Warning - Screenshot() - Cannot read the frame for " + path + "...");
-    return false;
-  }
-  return engine::gl::WritePng(path, width, height, pixels);
-}
-
-// The `controls` and `wait-for` script commands, the same in both loops.
-bool SaveControls(engine::Engine& eng, const std::string& path) {
-  const std::string text = engine::ui::FormatControls(engine::ui::InteractiveControls(eng), eng.screen().width,
-                                                      eng.screen().height);
-  const engine::Files::Result written = engine::Files::Write(path, text);
-  if (written) return true;
-  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls: " + written.why + "...");
-  return false;
-}
-
 // --- the window ------------------------------------------------------------
-
-class WindowHost : public engine::script::Host {
- public:
-  WindowHost(engine::Engine& engine, engine::sdl::SdlWindow& window) : m_engine(engine), m_window(window) {}
-  void Press(const engine::Vector2& p) override { m_engine.input().PointerPress(p); }
-  void Move(const engine::Vector2& p) override { m_engine.input().PointerMove(p); }
-  void Release() override { m_engine.input().PointerRelease(m_engine.input().pointerPosition()); }
-  bool Screenshot(const std::string& path) override {
-    // The frame is drawn and not yet swapped: its back buffer is the picture.
-    return SaveFrame(0, m_window.drawableWidth(), m_window.drawableHeight(), path);
-  }
-  int screenHeight() const override { return m_window.drawableHeight(); }
-  bool WriteControls(const std::string& path) override { return SaveControls(m_engine, path); }
-  bool IsShown(const std::string& name) const override { return engine::ui::IsShown(m_engine, name); }
-
- private:
-  engine::Engine& m_engine;
-  engine::sdl::SdlWindow& m_window;
-};
 
 int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& window, engine::gl::GlRenderer& renderer,
               engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script, solver::Autoplay* autoplay) {
-  const bool fixedStep = script || autoplay || !opt.screenshotPath.empty() || opt.benchmarkFrames > 0;
-  const int frameLimit = FrameLimit(opt, -1);
-  engine::RenderList list;
-  engine::MeshLibrary& meshes = eng.Get<engine::MeshLibrary>();
-  engine::TextureLibrary& textures = eng.Get<engine::TextureLibrary>();
-  engine::sdl::FramePacer pacer;
-  SilentMix silent;
-  WindowHost host(eng, window);
-  HostPointer pointer(host);
-  std::vector<double> frameMs;
-  frameMs.reserve(static_cast<size_t>(std::max(opt.benchmarkFrames, 0)));
-  bool shotTaken = false;
-  Clock::time_point last = Clock::now();
-
-  for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
-    const Clock::time_point start = Clock::now();
-    const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
-    if (!window.PumpEvents(eng.input())) break;
-    // Sound stops while the game is in the background, device or not.
-    if (bool focused = true; window.TakeFocusChange(focused) && audio.IsOpen()) audio.SetPaused(!focused);
-    eng.screen().width = window.drawableWidth();
-    eng.screen().height = window.drawableHeight();
-    eng.screen().dpi = window.dpi();
-    // In the background the game's clock stops: no frame runs, and the
-    // picture is redrawn twice a second until focus comes back. Runs
-    // that step a fixed time go on regardless.
-    if (!fixedStep && !window.focused()) {
-      list.Collect(eng);
-      renderer.Render(list, meshes, textures, 0, window.drawableWidth(), window.drawableHeight());
-      window.Swap();
-      window.WaitForEvent(kBackgroundFrameSeconds);
-      last = Clock::now();
-      continue;
-    }
-
-    float dt = kFixedFrameTime;
-    if (!fixedStep && frame > 0)
-      dt = std::clamp(static_cast<float>(MillisecondsBetween(last, start) / 1000.0), 0.f, 0.1f);
-    last = start;
-    eng.Step(dt);
-    if (!audio.IsOpen() && window.focused()) silent.Advance(eng.Get<engine::Mixer>(), dt);
-
-    list.Collect(eng);
-    renderer.Render(list, meshes, textures, 0, window.drawableWidth(), window.drawableHeight());
-
-    if (script) script->AfterFrame(host);
-    if (autoplay) autoplay->AfterFrame(eng, pointer);
-    if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
-    // Without vblank a swap returns at once while the GPU is still busy;
-    // a timed frame must include all of its drawing.
-    if (opt.benchmarkFrames > 0) glFinish();
-    window.Swap();
-    const Clock::time_point end = Clock::now();
-    if (frame == 0) {
-      engine::startup::Mark("first frame");
-      engine::startup::Report();
-    }
-    if (frame == 0 && opt.benchmarkFrames > 0)
-      std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
-                   MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (timed) frameMs.push_back(MillisecondsBetween(start, end));
-    if (timed && static_cast<int>(frameMs.size()) >= opt.benchmarkFrames) break;
-    if (script && script->quitRequested()) break;
-    if (autoplay && autoplay->finished()) break;
-    if (opt.benchmarkFrames > 0) continue;  // as fast as frames go
-    const double sleep =
-        pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
-    if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-  }
-  PrintFrameTimes(std::move(frameMs));
-  return ExitCode(opt, script, shotTaken);
+  app::WindowHost host(eng, window);
+  app::FrameParts parts;
+  parts.engine = &eng;
+  parts.host = &host;
+  parts.window = &window;
+  parts.renderer = &renderer;
+  parts.audio = &audio;
+  parts.script = script;
+  parts.autoplay = autoplay;
+  parts.processStart = g_processStart;
+  app::FrameRunner frames(opt, parts);
+  while (frames.Run())
+    if (const double pause = frames.PauseAfterFrame(); pause > 0.0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+  return frames.Finish();
 }
 
 // --- headless ----------------------------------------------------------------
@@ -294,7 +106,7 @@ class HeadlessHost : public engine::script::Host {
   void Move(const engine::Vector2& p) override { m_backend.Move(p.x, p.y); }
   void Release() override { m_backend.Release(); }
   int screenHeight() const override { return m_backend.engine().screen().height; }
-  bool WriteControls(const std::string& path) override { return SaveControls(m_backend.engine(), path); }
+  bool WriteControls(const std::string& path) override { return app::SaveControls(m_backend.engine(), path); }
   bool IsShown(const std::string& name) const override { return engine::ui::IsShown(m_backend.engine(), name); }
 
   bool Screenshot(const std::string& path) override {
@@ -313,7 +125,7 @@ class HeadlessHost : public engine::script::Host {
     m_list.Collect(eng);
     m_renderer.Render(m_list, eng.Get<engine::MeshLibrary>(), eng.Get<engine::TextureLibrary>(), m_target.framebuffer(),
                       w, h);
-    return SaveFrame(m_target.framebuffer(), w, h, path);
+    return app::SaveFrame(m_target.framebuffer(), w, h, path);
   }
 
  private:
@@ -337,37 +149,16 @@ class HeadlessHost : public engine::script::Host {
 int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::HeadlessBackend& backend,
                 engine::script::Runner* script, solver::Autoplay* autoplay) {
   HeadlessHost host(backend);
-  HostPointer pointer(host);
-  const int frameLimit = FrameLimit(opt, script || autoplay ? -1 : 120);
-  bool shotTaken = false;
-  std::vector<double> frameMs;
-  frameMs.reserve(static_cast<size_t>(std::max(opt.benchmarkFrames, 0)));
-  engine::RenderList list;
-
-  for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
-    const Clock::time_point start = Clock::now();
-    const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
-    backend.Step(1);
-    if (frame == 0) {
-      engine::startup::Mark("first frame");
-      engine::startup::Report();
-    }
-    if (timed) {
-      // What a frame costs short of the GPU: the game and the draw list.
-      list.Collect(eng);
-      frameMs.push_back(MillisecondsBetween(start, Clock::now()));
-      if (static_cast<int>(frameMs.size()) >= opt.benchmarkFrames) break;
-    }
-    if (script) script->AfterFrame(host);
-    if (autoplay) autoplay->AfterFrame(eng, pointer);
-    if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
-    if (autoplay && autoplay->finished()) break;
-    if (script && (script->quitRequested() ||
-                   (script->finished() && frameLimit < 0 && !autoplay && opt.benchmarkFrames == 0)))
-      break;
+  app::FrameParts parts;
+  parts.engine = &eng;
+  parts.host = &host;
+  parts.script = script;
+  parts.autoplay = autoplay;
+  parts.processStart = g_processStart;
+  app::FrameRunner frames(opt, parts);
+  while (frames.Run()) {
   }
-  PrintFrameTimes(std::move(frameMs));
-  return ExitCode(opt, script, shotTaken);
+  return frames.Finish();
 }
 
 }  // namespace
@@ -469,8 +260,8 @@ int main(int argc, char** argv) {
   engine::headless::Config config;
   config.width = opt.width;
   config.height = opt.height;
-  // The device's thread advances the mixer; the frame loop must not as well.
-  config.mixAudio = !audio.IsOpen();
+  // The frame loop runs the mixer itself when no device's thread does.
+  config.mixAudio = false;
   engine::headless::HeadlessBackend backend(eng, config);
   content::RegisterScenes(eng);
   // A stage named on the command line starts straight in the game scene;
@@ -486,7 +277,7 @@ int main(int argc, char** argv) {
   eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
   engine::startup::Mark("first scene");
   if (opt.level >= 0) {
-    if (const std::string why = HandOverStage(eng, opt.level, opt.stage); !why.empty()) {
+    if (const std::string why = app::HandOverStage(eng, opt.level, opt.stage); !why.empty()) {
       Refuse(logFile, why);
       return 2;
     }

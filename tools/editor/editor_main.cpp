@@ -4,7 +4,6 @@
 // (wheel), selects an object with a left click, drives a carrier with a
 // right click, moves, turns and retunes the selection, adds and deletes
 // objects, and saves the stage, the stage table and new save keys.
-#include <epoxy/gl.h>
 
 #include <SDL.h>
 
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
+#include "backends/sdl/gl_window.h"
+#include "backends/gl/gl_api.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/gl/png_file.h"
 #include "content/game_scene.h"
@@ -569,23 +570,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glintmaze-editor: no display available (%s)\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window =
-      SDL_CreateWindow("Glintmaze stage editor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width, opt.height,
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    std::fprintf(stderr, "glintmaze-editor: no OpenGL 3.3 window (%s)\n", SDL_GetError());
-    if (window) SDL_DestroyWindow(window);
+  engine::sdl::GlWindowRequest request;
+  request.title = "Glintmaze stage editor";
+  request.width = opt.width;
+  request.height = opt.height;
+  request.vsync = opt.screenshot.empty();
+  engine::sdl::GlWindow gl;
+  if (std::string error; !engine::sdl::CreateGlWindow(request, gl, error)) {
+    std::fprintf(stderr, "glintmaze-editor: no OpenGL window (%s)\n", error.c_str());
     SDL_Quit();
     return 1;
   }
-  SDL_GL_MakeCurrent(window, context);
-  SDL_GL_SetSwapInterval(opt.screenshot.empty() ? 1 : 0);
+  SDL_Window* window = gl.window;
+  auto context = static_cast<SDL_GLContext>(gl.context);
 
   int code = 0;
   {
@@ -669,8 +666,7 @@ int main(int argc, char** argv) {
       renderer.Shutdown();
     }
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
+  engine::sdl::DestroyGlWindow(gl);
   SDL_Quit();
   return code;
 }

@@ -1,13 +1,12 @@
 #include "backends/gl/gl_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "backends/gl/gl_api.h"
 #include "backends/gl/gl_shaders.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -52,9 +51,10 @@ void StreamUpload(GLenum target, const void* data, size_t bytes, size_t& capacit
   glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-unsigned Compile(GLenum type, const char* source, std::string& error) {
+unsigned Compile(GLenum type, const char* preamble, const char* source, std::string& error) {
   const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {preamble, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -68,10 +68,10 @@ unsigned Compile(GLenum type, const char* source, std::string& error) {
   return s;
 }
 
-unsigned Link(const char* vertex, const char* fragment, std::string& error) {
-  const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
+unsigned Link(const char* preamble, const char* vertex, const char* fragment, std::string& error) {
+  const unsigned vs = Compile(GL_VERTEX_SHADER, preamble, vertex, error);
   if (!vs) return 0;
-  const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  const unsigned fs = Compile(GL_FRAGMENT_SHADER, preamble, fragment, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -241,11 +241,13 @@ bool ReadPixels(unsigned framebuffer, int width, int height, std::vector<uint8_t
 
 bool GlRenderer::Init() {
   if (m_ready) return true;
-  if (epoxy_gl_version() < 33) {
-    Warn("Init() - OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")");
+  const GlVersion version = CurrentGlVersion();
+  if (!version.usable()) {
+    Warn(std::string("Init() - Neither OpenGL 3.3 nor OpenGL ES 3.0 is available (got ") + (version.es ? "ES " : "") +
+         std::to_string(version.major) + "." + std::to_string(version.minor) + ")");
     return false;
   }
-  if (!BuildPrograms()) {
+  if (!BuildPrograms(ShaderPreamble(version.es))) {
     Shutdown();
     return false;
   }
@@ -280,7 +282,7 @@ bool GlRenderer::Init() {
   return true;
 }
 
-bool GlRenderer::BuildPrograms() {
+bool GlRenderer::BuildPrograms(const char* preamble) {
   struct ProgramSource {
     Program* program;
     const char* name;
@@ -301,7 +303,7 @@ bool GlRenderer::BuildPrograms() {
   };
   for (const ProgramSource& s : programs) {
     std::string error;
-    s.program->id = Link(s.vertex, s.fragment, error);
+    s.program->id = Link(preamble, s.vertex, s.fragment, error);
     if (!s.program->id) {
       Warn(std::string("Init() - The ") + s.name + " shader does not build: " + error);
       return false;

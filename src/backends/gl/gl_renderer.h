@@ -1,4 +1,4 @@
-// The OpenGL 3.3 core renderer: draws one frame's RenderList into a
+// The OpenGL renderer (3.3 core, or ES 3.0 / WebGL 2): draws one frame's RenderList into a
 // framebuffer. It knows the game's shaders by name:
 //   Lit       lit bodies: _BaseColor x _Color, plus _EmissiveColor
 //   Beam      additive camera-facing ribbons with a bright core
@@ -23,8 +23,8 @@
 // expanded into one vertex buffer: on a software rasteriser every draw
 // call costs about as much as a small body's pixels.
 //
-// It needs a current GL 3.3 core context (a window's or an offscreen one)
-// from Init to Shutdown, and draws straight into the framebuffer it is
+// It needs a current GL 3.3 core or GLES 3.0 context (a window's or an
+// offscreen one) from Init to Shutdown, and draws straight into the framebuffer it is
 // given, which must have a depth buffer. Meshes and textures are uploaded
 // on first use; per-frame buffers are kept and reused, so drawing
 // allocates nothing once the largest frame has been seen.
@@ -136,7 +136,7 @@ class GlRenderer {
     bool coverage;  // the texture is a one-channel coverage texture
   };
 
-  bool BuildPrograms();
+  bool BuildPrograms(const char* preamble);
   void BuildSkyGrid();
   const GpuMesh* MeshFor(const MeshLibrary& meshes, int id);
   unsigned TextureFor(const TextureLibrary& textures, uint32_t handle);

@@ -1,12 +1,14 @@
-// GLSL 3.30 sources of the renderer's programs. Kept apart from the draw
-// code so the shading can be read (and tuned) in one place.
+// GLSL sources of the renderer's programs, written in what GLSL 3.30 core and
+// GLSL ES 3.00 share; the renderer puts the version line for its context
+// before them. Kept apart from the draw code so the shading can be read
+// (and tuned) in one place.
 #pragma once
 
 namespace engine::gl::shaders {
 
 // Lit bodies (and unlit additive meshes), instanced: each body brings its
 // matrices and colours as attributes.
-inline constexpr const char* kLitVertex = R"(#version 330 core
+inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 iModel0;
@@ -34,7 +36,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
+inline constexpr const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 flat in vec4 vColor;
@@ -67,7 +69,7 @@ void main() {
 )";
 
 // Camera-facing ribbons of line renderers.
-inline constexpr const char* kLineVertex = R"(#version 330 core
+inline constexpr const char* kLineVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uViewProj;
@@ -78,7 +80,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLineFragment = R"(#version 330 core
+inline constexpr const char* kLineFragment = R"(
 in vec2 vUv;
 uniform int uMode;        // 0 flat, 1 beam, 2 track
 uniform vec4 uColor;
@@ -132,7 +134,7 @@ void main() {
 )";
 
 // Particles and glow halos as camera-facing quads, four corners each.
-inline constexpr const char* kParticleVertex = R"(#version 330 core
+inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 aPositionSize;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec4 aLifeSeedCorner;  // life, seed, corner -0.5 .. 0.5
@@ -160,7 +162,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFragment = R"(#version 330 core
+inline constexpr const char* kParticleFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform int uTextured;
@@ -190,7 +192,7 @@ void main() {
 // keeps the one pass that covers every pixel as cheap as it can be. It lies
 // on the far plane and is drawn after the opaque bodies, so it shades only
 // the pixels they leave.
-inline constexpr const char* kSkyVertex = R"(#version 330 core
+inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
@@ -208,7 +210,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+inline constexpr const char* kSkyFragment = R"(
 in vec3 vColor;
 out vec4 oColor;
 void main() { oColor = vec4(vColor, 1.0); }
@@ -217,7 +219,7 @@ void main() { oColor = vec4(vColor, 1.0); }
 // The UI over the 3D frame: triangles in screen pixels, each vertex with
 // its colour, times one texture per batch. Text reads the glyph atlas's
 // coverage; plain quads take a fragment shader that reads nothing.
-inline constexpr const char* kUiVertex = R"(#version 330 core
+inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -231,7 +233,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 330 core
+inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -240,7 +242,7 @@ void main() { oColor = texture(uTexture, vUv) * vColor; }
 )";
 
 // Text: white, the glyph atlas's one channel its coverage.
-inline constexpr const char* kUiCoverageFragment = R"(#version 330 core
+inline constexpr const char* kUiCoverageFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -248,7 +250,7 @@ out vec4 oColor;
 void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
 )";
 
-inline constexpr const char* kUiPlainFragment = R"(#version 330 core
+inline constexpr const char* kUiPlainFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;

@@ -17,18 +17,19 @@ bool HasExtension(const char* list, const char* name) {
   return false;
 }
 
-EGLContext MakeCoreContext(EGLDisplay display, EGLConfig config) {
-  const EGLint attributes[] = {
+EGLContext MakeContext(EGLDisplay display, EGLConfig config, OffscreenContext::Api api) {
+  const EGLint core[] = {
       EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  return eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
+  const EGLint es3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  return eglCreateContext(display, config, EGL_NO_CONTEXT, api == OffscreenContext::Api::Es3 ? es3 : core);
 }
 
 }  // namespace
 
 OffscreenContext::~OffscreenContext() { Destroy(); }
 
-bool OffscreenContext::Create(std::string& why) {
+bool OffscreenContext::Create(std::string& why, Api api) {
   Destroy();
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -43,8 +44,9 @@ bool OffscreenContext::Create(std::string& why) {
     }
   }
   m_display = display;
-  if (!eglBindAPI(EGL_OPENGL_API)) {
-    why = "EGL offers no desktop OpenGL";
+  const bool es = api == Api::Es3;
+  if (!eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
+    why = es ? "EGL offers no OpenGL ES" : "EGL offers no desktop OpenGL";
     Destroy();
     return false;
   }
@@ -55,17 +57,17 @@ bool OffscreenContext::Create(std::string& why) {
   EGLContext context = EGL_NO_CONTEXT;
   if (HasExtension(displayExtensions, "EGL_KHR_no_config_context") &&
       HasExtension(displayExtensions, "EGL_KHR_surfaceless_context"))
-    context = MakeCoreContext(display, EGL_NO_CONFIG_KHR);
+    context = MakeContext(display, EGL_NO_CONFIG_KHR, api);
   if (context == EGL_NO_CONTEXT) {
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                       EGL_NONE};
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (eglChooseConfig(display, configAttributes, &config, 1, &count) && count > 0)
-      context = MakeCoreContext(display, config);
+      context = MakeContext(display, config, api);
   }
   if (context == EGL_NO_CONTEXT) {
-    why = "EGL cannot make an OpenGL 3.3 core context";
+    why = es ? "EGL cannot make an OpenGL ES 3.0 context" : "EGL cannot make an OpenGL 3.3 core context";
     Destroy();
     return false;
   }

@@ -30,20 +30,8 @@ void HeadlessBackend::Key(engine::Key k, bool down) {
 void HeadlessBackend::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
     m_engine.Step(m_config.frameTime);
-    if (m_config.mixAudio) AdvanceAudio(m_config.frameTime);
+    if (m_config.mixAudio) m_audio.Advance(m_engine.Get<Mixer>(), m_config.frameTime);
     ++m_frames;
-  }
-}
-
-void HeadlessBackend::AdvanceAudio(float seconds) {
-  Mixer& mixer = m_engine.Get<Mixer>();
-  m_audioFramesOwed += static_cast<double>(seconds) * mixer.sampleRate();
-  auto frames = static_cast<long long>(m_audioFramesOwed);
-  m_audioFramesOwed -= static_cast<double>(frames);
-  while (frames > 0) {
-    const int chunk = frames < kAudioChunkFrames ? static_cast<int>(frames) : kAudioChunkFrames;
-    mixer.Mix(m_audioScratch.data(), chunk);
-    frames -= chunk;
   }
 }
 

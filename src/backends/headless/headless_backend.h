@@ -5,9 +5,7 @@
 // an audio device, so sounds end on the frame they would end on.
 #pragma once
 
-#include <array>
-#include <vector>
-
+#include "engine/audio/silent_output.h"
 #include "engine/core/engine.h"
 
 namespace engine::headless {
@@ -52,16 +50,10 @@ class HeadlessBackend {
   int framesRun() const { return m_frames; }
 
  private:
-  void AdvanceAudio(float seconds);
-
   Engine& m_engine;
   Config m_config;
   int m_frames = 0;
-  // Output frames owed to the mixer: the frame time is rarely a whole
-  // number of sample frames, so the remainder carries over.
-  double m_audioFramesOwed = 0.0;
-  static constexpr int kAudioChunkFrames = 1024;
-  std::array<float, 2 * kAudioChunkFrames> m_audioScratch{};
+  SilentOutput m_audio;
 };
 
 }  // namespace engine::headless

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backends/sdl/gl_window.h"
 #include "backends/sdl/quiet_stderr.h"
 #include "engine/input/input.h"
 
@@ -238,35 +239,27 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowOptions& options, std::string&
     return OpenResult::NoDisplay;
   }
 
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The renderer draws straight into the window, depth tested.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                 std::max(options.width, 1), std::max(options.height, 1)};
   if (SDL_Rect usable; options.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
     box = FitToUsableArea(options.width, options.height, {usable.x, usable.y, usable.w, usable.h});
-  m_window = SDL_CreateWindow(options.title.c_str(), box.x, box.y, box.width, box.height, flags);
-  if (!m_window) {
-    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+  GlWindowRequest request;
+  request.title = options.title.c_str();
+  request.centred = false;
+  request.x = box.x;
+  request.y = box.y;
+  request.width = box.width;
+  request.height = box.height;
+  request.extraFlags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  request.vsync = options.vsync;
+  GlWindow gl;
+  if (!CreateGlWindow(request, gl, error)) {
     Close();
     return OpenResult::Failed;
   }
-  m_context = SDL_GL_CreateContext(m_window);
-  if (!m_context) {
-    error = std::string("cannot make an OpenGL 3.3 core context (") + SDL_GetError() + ")";
-    Close();
-    return OpenResult::Failed;
-  }
+  m_window = gl.window;
+  m_context = gl.context;
   m_hadContext = true;
-  SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
-  if (!options.vsync || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   float ddpi = 0.f;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.f) m_dpi = ddpi;
   m_focused = true;
@@ -276,9 +269,9 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowOptions& options, std::string&
 }
 
 void SdlWindow::Close() {
-  if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+  GlWindow gl{m_window, m_context};
+  DestroyGlWindow(gl);
   m_context = nullptr;
-  if (m_window) SDL_DestroyWindow(m_window);
   m_window = nullptr;
   // Only a window that never opened gives the video subsystem back. Once
   // a GL context has lived, quitting video closes the X display, which

@@ -1,4 +1,4 @@
-// The game's window: an SDL2 window with an OpenGL 3.3 core context,
+// The game's window: an SDL2 window with the platform's GL context (gl_window.h),
 // resizable, portrait by default, high-DPI aware (the engine's screen is
 // the drawable size in pixels), with F11 / Alt+Enter for fullscreen.
 //

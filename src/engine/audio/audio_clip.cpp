@@ -64,6 +64,11 @@ class ClipWorker {
     return worker;
   }
   void Post(std::function<void()> job) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page built without threads makes the clip at once.
+    job();
+    return;
+#endif
     {
       const std::lock_guard lock(m_mutex);
       m_jobs.push_back(std::move(job));

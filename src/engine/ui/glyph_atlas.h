@@ -70,8 +70,11 @@ class GlyphAtlas : public Subsystem {
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.face) ^ (static_cast<size_t>(k.glyph) * 0x9E3779B1u) ^
-             (static_cast<size_t>(k.size) << 40);
+      // Mixed in 64 bits and folded, so a 32-bit size_t (WebAssembly) keeps
+      // every part of the key.
+      const uint64_t h = static_cast<uint64_t>(std::hash<const void*>()(k.face)) ^
+                         (static_cast<uint64_t>(k.glyph) * 0x9E3779B1u) ^ (static_cast<uint64_t>(k.size) << 40);
+      return static_cast<size_t>(h ^ (h >> 32));
     }
   };
   struct Shelf {

@@ -1,10 +1,9 @@
 #include "game/save/cryptor.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <mbedtls/cipher.h>
+#include <mbedtls/platform_util.h>
 
 #include <climits>
-#include <memory>
 
 #include "game/save/save_error.h"
 
@@ -22,37 +21,39 @@ namespace {
 
 constexpr std::size_t kBlockBytes = Cryptor::BlockSize / 8;
 
-struct CtxFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+// A cipher context that is always freed (which also wipes its key schedule).
+class Ctx {
+ public:
+  Ctx() { mbedtls_cipher_init(&m_ctx); }
+  ~Ctx() { mbedtls_cipher_free(&m_ctx); }
+  Ctx(const Ctx&) = delete;
+  Ctx& operator=(const Ctx&) = delete;
+  mbedtls_cipher_context_t* get() { return &m_ctx; }
 
-Ctx NewCtx() {
-  Ctx ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) throw SaveDataError(SaveDataError::Kind::Io, "Cryptor: out of memory");
-  return ctx;
-}
+ private:
+  mbedtls_cipher_context_t m_ctx;
+};
 
 // Key material is wiped as soon as the cipher has taken it.
 struct Wiped {
   std::string s;
   ~Wiped() {
-    if (!s.empty()) OPENSSL_cleanse(s.data(), s.size());
+    if (!s.empty()) mbedtls_platform_zeroize(s.data(), s.size());
   }
 };
 
-Cryptor::Bytes Run(EVP_CIPHER_CTX* ctx, const Cryptor::Bytes& in, bool encrypt) {
+Cryptor::Bytes Run(mbedtls_cipher_context_t* ctx, const Cryptor::Bytes& in, bool encrypt) {
   if (in.size() > static_cast<std::size_t>(INT_MAX) - kBlockBytes)
     throw SaveDataError(SaveDataError::Kind::Io, "Cryptor: input too large");
   Cryptor::Bytes out(in.size() + kBlockBytes);
-  int n = 0;
-  if (EVP_CipherUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size())) != 1)
+  std::size_t n = 0;
+  if (mbedtls_cipher_reset(ctx) != 0 || mbedtls_cipher_update(ctx, in.data(), in.size(), out.data(), &n) != 0)
     throw SaveDataError(SaveDataError::Kind::Corrupt, "Cryptor: cipher update failed");
-  int tail = 0;
-  if (EVP_CipherFinal_ex(ctx, out.data() + n, &tail) != 1)
+  std::size_t tail = 0;
+  if (mbedtls_cipher_finish(ctx, out.data() + n, &tail) != 0)
     throw SaveDataError(SaveDataError::Kind::Corrupt,
                         encrypt ? "Cryptor: cipher final failed" : "Cryptor: bad padding (damaged data or another key)");
-  out.resize(static_cast<std::size_t>(n + tail));
+  out.resize(n + tail);
   return out;
 }
 
@@ -76,22 +77,25 @@ std::string Cryptor::PaddingString(const std::string& str, int len) {
 std::string Cryptor::CreateKeyFromString(const std::string& str) { return PaddingString(str, KeySize / 8); }
 std::string Cryptor::CreateIVFromString(const std::string& str) { return PaddingString(str, BlockSize / 8); }
 
-void Cryptor::SetAesParams(evp_cipher_ctx_st* aes, const std::string& key, const std::string& iv, bool encrypt) {
+void Cryptor::SetAesParams(mbedtls_cipher_context_t* aes, const std::string& key, const std::string& iv,
+                           bool encrypt) {
   Wiped k{CreateKeyFromString(key)};
   Wiped v{CreateIVFromString(iv)};
   if (k.s.size() != KeySize / 8 || v.s.size() != BlockSize / 8)
     throw SaveDataError(SaveDataError::Kind::Setting, "Cryptor: key or IV setting is not ASCII");
   // AES-256-CBC fixes key size, block size and mode; padding is PKCS#7.
-  if (EVP_CipherInit_ex(aes, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(k.s.data()),
-                        reinterpret_cast<const unsigned char*>(v.s.data()), encrypt ? 1 : 0) != 1 ||
-      EVP_CIPHER_CTX_set_padding(aes, 1) != 1)
+  if (mbedtls_cipher_setup(aes, mbedtls_cipher_info_from_type(MBEDTLS_CIPHER_AES_256_CBC)) != 0 ||
+      mbedtls_cipher_setkey(aes, reinterpret_cast<const unsigned char*>(k.s.data()), KeySize,
+                            encrypt ? MBEDTLS_ENCRYPT : MBEDTLS_DECRYPT) != 0 ||
+      mbedtls_cipher_set_iv(aes, reinterpret_cast<const unsigned char*>(v.s.data()), v.s.size()) != 0 ||
+      mbedtls_cipher_set_padding_mode(aes, MBEDTLS_PADDING_PKCS7) != 0)
     throw SaveDataError(SaveDataError::Kind::Io, "Cryptor: cannot set up AES");
 }
 
 Cryptor::Bytes Cryptor::Encrypt(const Bytes& rawData) { return Encrypt(rawData, EncryptionKey, EncryptionIV); }
 
 Cryptor::Bytes Cryptor::Encrypt(const Bytes& rawData, const std::string& key, const std::string& iv) {
-  Ctx ctx = NewCtx();
+  Ctx ctx;
   SetAesParams(ctx.get(), key, iv, true);
   return Run(ctx.get(), rawData, true);
 }
@@ -103,7 +107,7 @@ Cryptor::Bytes Cryptor::Decrypt(const Bytes& encryptedData) {
 Cryptor::Bytes Cryptor::Decrypt(const Bytes& encryptedData, const std::string& key, const std::string& iv) {
   if (encryptedData.empty() || encryptedData.size() % kBlockBytes != 0)
     throw SaveDataError(SaveDataError::Kind::Corrupt, "Cryptor: data is not whole AES blocks");
-  Ctx ctx = NewCtx();
+  Ctx ctx;
   SetAesParams(ctx.get(), key, iv, false);
   Bytes plain = Run(ctx.get(), encryptedData, false);
   return plain;

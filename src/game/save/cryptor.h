@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct evp_cipher_ctx_st;  // OpenSSL's EVP_CIPHER_CTX
+struct mbedtls_cipher_context_t;  // mbed TLS's generic cipher
 
 class Cryptor {
  public:
@@ -27,10 +27,10 @@ class Cryptor {
   static Bytes Decrypt(const Bytes& encryptedData, const std::string& key, const std::string& iv);
 
   // Sets up `aes` for AES-256 in CBC mode with PKCS#7 padding, keyed by the
-  // padded settings. OpenSSL fixes the direction when the key is set, so the
-  // caller says which one it needs. Throws SaveDataError (Setting) when the
+  // padded settings. The key is set for one direction, so the caller says
+  // which one it needs. Throws SaveDataError (Setting) when the
   // padded strings are not 32 and 16 bytes (a setting that is not ASCII).
-  static void SetAesParams(evp_cipher_ctx_st* aes, const std::string& key, const std::string& iv, bool encrypt);
+  static void SetAesParams(mbedtls_cipher_context_t* aes, const std::string& key, const std::string& iv, bool encrypt);
 
   static std::string CreateKeyFromString(const std::string& str);
   static std::string CreateIVFromString(const std::string& str);

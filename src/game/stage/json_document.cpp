@@ -1,8 +1,12 @@
 #include "game/stage/json_document.h"
 
-#include <charconv>
-#include <cmath>
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -298,10 +302,58 @@ std::string Print(const Node& root) {
   return out;
 }
 
+std::string ShortestFloatText(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0.f) return std::signbit(value) ? "-0" : "0";
+  // The fewest significant digits that read back as the same float.
+  char sci[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
+    if (std::strtof(sci, nullptr) == value) break;
+  }
+  // sci is "[-]d[.ddd]e[+-]XX": split it into sign, digits and exponent.
+  std::string text = sci;
+  const bool negative = text[0] == '-';
+  if (negative) text.erase(0, 1);
+  const size_t e = text.find('e');
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  std::string digits = text.substr(0, e);
+  if (digits.size() > 1) digits.erase(1, 1);  // the point
+  const int count = static_cast<int>(digits.size());
+
+  std::string scientific = digits.substr(0, 1);
+  if (count > 1) scientific += "." + digits.substr(1);
+  scientific += exponent < 0 ? "e-" : "e+";
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) scientific += '0';
+  scientific += std::to_string(magnitude);
+
+  std::string fixed;
+  if (exponent < 0) {
+    fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  } else if (exponent + 1 >= count) {
+    // A whole number is written with all of its exact digits, as to_chars
+    // writes it, not the shortest digits padded with zeros.
+    char whole[64];
+    std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
+    fixed = whole;
+  } else {
+    fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+  }
+  // Ties go to the fixed form, as with to_chars.
+  const std::string& chosen = scientific.size() < fixed.size() ? scientific : fixed;
+  return negative ? "-" + chosen : chosen;
+}
+
 std::string FormatFloat(float value) {
+#if defined(_LIBCPP_VERSION)
+  std::string text = ShortestFloatText(value);
+#else
   char buf[64];
   const auto result = std::to_chars(buf, buf + sizeof buf, value);
   std::string text(buf, result.ptr);
+#endif
   if (text.find_first_of(".e") == std::string::npos) text += ".0";
   return text;
 }
@@ -384,24 +436,47 @@ bool Reader::ExpectList(const Node& v, std::string_view field) const {
   return true;
 }
 
+namespace {
+
+// A JSON number as a double, whatever the process's locale. (Floating-point
+// std::from_chars is missing from some standard libraries, libc++ among
+// them, so strtod does the work.) False for anything but a plain decimal
+// number, such as the hex, "inf" and "nan" strtod would also take.
+bool ParseDecimal(std::string_view text, double& out, bool& outOfRange) {
+  outOfRange = false;
+  if (text.empty() || text.size() > 400) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return false;
+  if (text.front() != '-' && (text.front() < '0' || text.front() > '9')) return false;
+  char buffer[402];
+  text.copy(buffer, text.size());
+  buffer[text.size()] = '\0';
+  // strtod reads the locale's decimal point; give it that one.
+  const char point = *std::localeconv()->decimal_point;
+  if (point != '.')
+    for (size_t i = 0; i < text.size(); ++i)
+      if (buffer[i] == '.') buffer[i] = point;
+  char* end = nullptr;
+  errno = 0;
+  const double d = std::strtod(buffer, &end);
+  if (end != buffer + text.size()) return false;
+  // Tiny values round to zero or a subnormal; only huge ones are errors.
+  if (errno == ERANGE && std::abs(d) > 1.0) outOfRange = true;
+  out = d;
+  return true;
+}
+
+}  // namespace
+
 bool Reader::ReadFloat(const Node& v, std::string_view field, float& out) const {
   if (v.type != Node::Type::Number) return Fail(field, std::string("expected a number, found ") + TypeName(v));
-  const char* first = v.text.data();
-  const char* last = first + v.text.size();
-  float f = 0.f;
-  auto [ptr, ec] = std::from_chars(first, last, f);
-  if (ec == std::errc::result_out_of_range) {
-    // Tiny values round to zero or a subnormal; only huge ones are errors.
-    double d = 0.0;
-    auto [dptr, dec] = std::from_chars(first, last, d);
-    if (dec == std::errc() && dptr == last && std::abs(d) <= std::numeric_limits<float>::max()) {
-      out = static_cast<float>(d);
-      return true;
-    }
-    return Fail(field, v.text + " is out of the range of a 32-bit float");
-  }
-  if (ec != std::errc() || ptr != last) return Fail(field, v.text + " is not a number");
-  out = f;
+  double d = 0.0;
+  bool outOfRange = false;
+  if (!ParseDecimal(v.text, d, outOfRange)) return Fail(field, v.text + " is not a number");
+  // Up to half a step past the largest float still rounds down to it.
+  const double limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+  if (outOfRange || !(std::abs(d) < limit)) return Fail(field, v.text + " is out of the range of a 32-bit float");
+  out = static_cast<float>(d);
   return true;
 }
 

@@ -51,6 +51,10 @@ std::string Print(const Node& root);
 // exponent so it stays a float ("2.0", "-0.0", "0.45", "1e+20"). Only for
 // finite values.
 std::string FormatFloat(float value);
+// The shortest text that reads back as `value`, laid out as std::to_chars
+// lays it out (fixed or scientific, whichever is shorter); built on
+// snprintf for standard libraries without floating-point to_chars.
+std::string ShortestFloatText(float value);
 
 // Whole-file reading of a regular file of at most `maxBytes`; on failure
 // `why` says what went wrong. Both go through engine/platform/files.h.

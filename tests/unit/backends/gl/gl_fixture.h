@@ -1,5 +1,6 @@
 // Shared by the tests that draw frames for real and check their pixels: one
-// offscreen OpenGL 3.3 context per suite, and per test a fresh headless
+// offscreen context per suite (OpenGL 3.3 core, or OpenGL ES 3.0 when
+// GLINTMAZE_TEST_GL=es3, as a phone or a browser has), and per test a fresh headless
 // world with a main camera five units in front of the origin over a flat
 // background, the GL renderer started and a render target. A test is
 // skipped, saying why, where no context can be made.
@@ -34,9 +35,16 @@ class OffscreenGlTest : public ::testing::Test {
   // The frame size the screen and the target start at.
   OffscreenGlTest(int width, int height) : m_width(width), m_height(height) {}
 
+  // The kind of context the run asks for.
+  static engine::gl::OffscreenContext::Api RequestedApi() {
+    const char* api = std::getenv("GLINTMAZE_TEST_GL");
+    return api && std::string(api) == "es3" ? engine::gl::OffscreenContext::Api::Es3
+                                            : engine::gl::OffscreenContext::Api::DesktopCore;
+  }
+
   static void SetUpTestSuite() {
     s_context = new engine::gl::OffscreenContext;
-    if (!s_context->Create(s_why)) {
+    if (!s_context->Create(s_why, RequestedApi())) {
       delete s_context;
       s_context = nullptr;
     }
