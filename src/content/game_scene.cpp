@@ -251,7 +251,6 @@ Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene)
 }  // namespace
 
 void BuildGameScene(engine::Engine& e) {
-  e.Get<MenuAssets>().ReleaseMusic();  // the menu's sources are gone by now
   GameAssets& assets = GameAssets::Of(e);
   const SceneAssets& sceneAssets = SceneAssets::Of(e);
   const auto& stageTable = assets.stageTable();

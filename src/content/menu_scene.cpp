@@ -586,7 +586,6 @@ std::string LoadWebHost(const std::string& assetsDir) {
 // --- the scene ---------------------------------------------------------------
 
 void BuildMenuScene(engine::Engine& e) {
-  e.Get<SceneAssets>().ReleaseMusic();  // the stage's sources are gone by now
   GameAssets& assets = GameAssets::Of(e);
   const MenuClips& clips = MenuAssets::Of(e).clips();
 

@@ -60,8 +60,6 @@ class MenuAssets : public BuiltOnce<MenuAssets> {
  public:
   const MenuClips& clips() const { return m_clips; }
   const MenuSprites& sprites() const { return m_sprites; }
-  // Drops the menu music's samples while no scene plays it.
-  void ReleaseMusic() { engine::AudioClip::Unload(m_clips.bgm); }
 
  private:
   friend class BuiltOnce<MenuAssets>;

@@ -45,8 +45,6 @@ struct ConfettiAssets {
 class SceneAssets : public BuiltOnce<SceneAssets> {
  public:
   const SceneClips& clips() const { return m_clips; }
-  // Drops the stage music's samples while no scene plays it.
-  void ReleaseMusic() { engine::AudioClip::Unload(m_clips.gameBGM); }
   const ControlSprites& sprites() const { return m_sprites; }
   const ConfettiAssets& confetti() const { return m_confetti; }
 

@@ -159,7 +159,7 @@ void AudioClip::Request() const {
   if (!clip) return;
   // The worker holds the clip until it is done, so a clip dropped early
   // is still made safely.
-  ClipWorker::Get().Post([clip, fill = m_fill] {
+  ClipWorker::Get().Post([clip, fill = std::move(m_fill)] {
     clip->m_data.assign(static_cast<size_t>(clip->m_frames) * static_cast<size_t>(clip->m_channels), 0.f);
     fill(clip->m_data.data(), clip->m_data.size());
     for (float& s : clip->m_data)
@@ -167,16 +167,7 @@ void AudioClip::Request() const {
     clip->m_ready.store(true, std::memory_order_release);
     clip->m_ready.notify_all();
   });
-}
-
-bool AudioClip::Unload(const std::shared_ptr<AudioClip>& clip) {
-  // Kept by a source, the mixer may be reading it; being made, the worker
-  // is writing it.
-  if (!clip || !clip->m_fill || clip.use_count() != 1 || !clip->isReady()) return false;
-  std::vector<float>().swap(clip->m_data);
-  clip->m_ready.store(false, std::memory_order_relaxed);
-  clip->m_requested.store(false, std::memory_order_relaxed);
-  return true;
+  m_fill = nullptr;
 }
 
 const std::vector<float>& AudioClip::data() const {

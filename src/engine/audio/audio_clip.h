@@ -70,11 +70,6 @@ class AudioClip {
   // Starts making a background clip that has not been started; for a source
   // about to play it. Game thread only.
   void Request() const;
-  // Drops the samples of a background clip that is made and that nothing
-  // else holds (no source, no one-shot: `clip` is its only owner), so music
-  // of a scene that has gone costs no memory; it is made again when next
-  // played. Answers whether the samples went. Game thread only.
-  static bool Unload(const std::shared_ptr<AudioClip>& clip);
 
 
  private:
@@ -83,7 +78,7 @@ class AudioClip {
   std::string m_name;
   std::vector<float> m_data;
   std::atomic<bool> m_ready{true};
-  // A background clip's maker, kept to make it again after Unload.
+  // A background clip's maker, until it is handed to the worker.
   mutable std::function<void(float* samples, size_t count)> m_fill;
   mutable std::atomic<bool> m_requested{true};
   std::weak_ptr<AudioClip> m_self;

@@ -105,33 +105,6 @@ TEST_F(MixerTest, ABackgroundClipIsMadeWhenFirstPlayedAndSilentUntilThen) {
   EXPECT_FLOAT_EQ(out[4], 0.02f);
 }
 
-// A made background clip that nothing holds any more drops its samples and
-// is made again, the same, when next played; one a source holds keeps them.
-TEST_F(MixerTest, AnUnheldBackgroundClipDropsItsSamplesAndIsMadeAgainWhenPlayed) {
-  int made = 0;
-  auto clip = AudioClip::CreateInBackground("Music", 50, 1, 48000, [&made](float* samples, size_t count) {
-    ++made;
-    for (size_t i = 0; i < count; ++i) samples[i] = 0.5f;
-  });
-  AudioSource* s = NewSource(clip);
-  s->Play();
-  ASSERT_EQ(clip->data().size(), 50u);
-  EXPECT_FALSE(AudioClip::Unload(clip)) << "a source still holds it";
-  EXPECT_EQ(clip->data().size(), 50u);
-
-  s->SetClip(nullptr);
-  EXPECT_TRUE(AudioClip::Unload(clip));
-  EXPECT_FALSE(clip->isReady());
-  EXPECT_EQ(clip->samples(), 50) << "its length stays known";
-  s->SetClip(clip);
-  s->Play();
-  ASSERT_EQ(clip->data().size(), 50u);
-  EXPECT_FLOAT_EQ(clip->data()[49], 0.5f);
-  EXPECT_EQ(made, 2);
-  EXPECT_FALSE(AudioClip::Unload(AudioClip::Create("plain", std::vector<float>(4, 0.f), 1, 48000)))
-      << "a clip made at once cannot be made again";
-}
-
 TEST_F(MixerTest, SourcesSumWithTheirVolumesAndTheMasterVolume) {
   AudioSource* mono = NewSource(Constant(100, 0.5f));
   mono->SetVolume(0.5f);
