@@ -131,7 +131,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void glint_guide_done() {
   if (g_game && g_game->guide) g_game->guide->waiting = false;
 }
 
-int Start(int argc, char** argv) {
+static int Start(int argc, char** argv) {
   const app::CommandLine cmd = app::ParseCommandLine(argc, argv);
   if (cmd.action != app::CommandLine::Action::Run) {
     End(2, cmd.error.empty() ? "this page takes no such parameter" : cmd.error);
