@@ -34,7 +34,7 @@ TEST(Verify, ASoundStagePassesWithItsShortestLength) {
   const StageReport r = VerifyStage(world, OneTap().Key("abcdefgh1234567").Build(), 0, 0);
   EXPECT_TRUE(r.ok()) << Failures(r);
   EXPECT_EQ(r.solution.length, 1);
-  EXPECT_EQ(solver::FormatReportLine(r), "1-1 abcdefgh1234567 1 OK");
+  EXPECT_EQ(solver::FormatReportLine(r), "1-1 abcdefgh1234567 1 difficulty 1.0 OK");
 }
 
 TEST(Verify, EachFaultOfAStageIsReported) {
@@ -81,9 +81,137 @@ TEST(Verify, TheTableCatchesSharedKeysAndLayouts) {
   const TableReport report = solver::VerifyTable(table, nullptr);
   ASSERT_EQ(report.stages.size(), 3u);
   EXPECT_TRUE(report.stages[0].ok()) << Failures(report.stages[0]);
-  EXPECT_EQ(Failures(report.stages[1]), "same layout as 1-1\n");
-  EXPECT_EQ(Failures(report.stages[2]), "save key also used by 1-1\n");
-  EXPECT_EQ(report.failed(), 2);
+  EXPECT_NE(Failures(report.stages[1]).find("same layout as 1-1\n"), std::string::npos);
+  EXPECT_NE(Failures(report.stages[2]).find("save key also used by 1-1\n"), std::string::npos);
+  EXPECT_EQ(Failures(report.stages[0]).find("save key"), std::string::npos);
+}
+
+// Each design rule, broken by a small stage, names what breaks it.
+TEST(DesignRules, EachBrokenRuleIsReportedWithTheCarrierOrTargetAtFault) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<StageData> stage;
+    int level, stage_;
+    const char* expected;  // part of one failure; empty: none of the rules fails
+  };
+  auto decoy = [](Stage st, int carrier) {
+    auto data = st.Build();
+    data->decoyCarrier = carrier;
+    return data;
+  };
+  // A second beam beside the first, with its own mirror and target.
+  auto twoApart = [] {
+    return OneTap().Launcher({4, 0, -8}, 90.f, LaserTypes::BLUE).Rotate({8, 0, -8}, REFLECTOR, Yaw(225)).Focus({8, 0, -4});
+  };
+  const std::vector<Case> cases = {
+      {"one obvious tap opens a level", OneTap().Build(), 0, 0, ""},
+      {"one obvious tap later in a level", OneTap().Build(), 0, 2,
+       "no wrong turn: turning each carrier only until a beam bends more or lights more clears it (ROTATE_CONTAINER 0"},
+      {"a mirror nothing needs", OneTap().Rotate({4, 0, 4}, REFLECTOR, Yaw(45)).Build(), 0, 0,
+       "ROTATE_CONTAINER 1 (REFLECTOR at (4, 0, 4)) is not needed: the shortest solution 1,0 leaves it"},
+      {"a target lit for free", OneTap().Launcher({4, 0, -4}, 0.f).Focus({4, 0, 0}).Build(), 0, 0,
+       "FOCUS at (4, 0, 0) is lit in every state"},
+      {"a decoy too early", decoy(OneTap().Rotate({4, 0, 4}, REFLECTOR, Yaw(45)), 1), 3, 0,
+       "declares a decoy before level 5"},
+      {"a decoy that is needed", decoy(OneTap(), 0), 4, 0, "the declared decoy ROTATE_CONTAINER 0"},
+      {"a decoy that touches no beam", decoy(OneTap().Rotate({4, 0, 4}, REFLECTOR, Yaw(45)), 1), 4, 0,
+       "the declared decoy ROTATE_CONTAINER 1 (REFLECTOR at (4, 0, 4)) changes no beam"},
+      {"two beams side by side", twoApart().Build(), 0, 3, "beams are not coupled"},
+      {"two beams side by side open a level", twoApart().Build(), 0, 1, ""},
+      {"a slider level opened without a slider", OneTap().Build(), 1, 0, "does not show its idea (sliders)"},
+  };
+  solver::StageWorld world;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StageReport r = VerifyStage(world, c.stage, c.level, c.stage_);
+    ASSERT_TRUE(r.design.measured) << Failures(r);
+    if (*c.expected) {
+      EXPECT_NE(Failures(r).find(c.expected), std::string::npos) << Failures(r);
+    } else {
+      for (const char* rule : {"wrong turn", "not needed", "lit in every", "decoy", "coupled", "idea"})
+        EXPECT_EQ(Failures(r).find(rule), std::string::npos) << Failures(r);
+    }
+  }
+}
+
+// The figure follows the beam follower: a mirror turned until the beam
+// bends, then until it lights, costs just the taps; a stage whose first
+// tap must undo a bend leaves the follower guessing and costs more.
+TEST(DesignRules, TheDifficultyFigureIsTheBeamFollowersExpectedTaps) {
+  solver::StageWorld world;
+  const StageReport easy = VerifyStage(world, BeamAlongX().Rotate({0, 0, 0}, REFLECTOR, Yaw(45)).Focus({0, 0, 4}).Build(), 0, 0);
+  EXPECT_EQ(easy.solution.length, 3);
+  EXPECT_NEAR(easy.design.difficulty, 3.0, 1e-6);
+  EXPECT_TRUE(easy.design.noWrongTurn);
+  EXPECT_EQ(easy.design.shapes, (std::vector<std::string>{"turn 3"}));
+  // The beam starts bent twice into a dead end; the way to the target
+  // first takes a bend away.
+  const StageReport catchy = VerifyStage(world,
+                                         BeamAlongX()
+                                             .Rotate({0, 0, 0}, REFLECTOR, Yaw(225))
+                                             .Mirror({0, 0, -4}, Yaw(45))
+                                             .Rotate({0, 0, 4}, REFLECTOR, Yaw(45))
+                                             .Focus({4, 0, 4})
+                                             .Build(),
+                                         0, 2);
+  EXPECT_EQ(catchy.solution.length, 2);
+  EXPECT_FALSE(catchy.design.noWrongTurn);
+  EXPECT_GT(catchy.design.difficulty, 3.0);
+  EXPECT_EQ(Failures(catchy).find("wrong turn"), std::string::npos) << Failures(catchy);
+}
+
+TEST(DesignRules, LayoutsAreFoundInsideLaterOnesTurnedMirroredOrShifted) {
+  solver::StageWorld world;
+  auto atoms = [&](const std::shared_ptr<StageData>& s) {
+    EXPECT_TRUE(world.Load(s));
+    solver::StageSolver solver(world);
+    return solver::LayoutAtoms(world, solver);
+  };
+  const auto small = atoms(OneTap().Build());
+  // The same three pieces a quarter turn round, shifted, with more added.
+  const auto turned = atoms(Stage().Launcher({4, 2, 0}, 270.f).Rotate({0, 2, 0}, REFLECTOR, Yaw(45)).Focus({0, 2, -4})
+                                .Block({-4, 2, 4}).Build());
+  // Mirrored along x: the mirror faces the other way and the target sits
+  // across the beam.
+  const auto mirrored = atoms(Stage().Launcher({4, 0, 0}, 270.f).Rotate({0, 0, 0}, REFLECTOR, Yaw(135)).Focus({0, 0, 4}).Build());
+  // The mirror turned to another start: not the same stage.
+  const auto other = atoms(BeamAlongX().Rotate({0, 0, 0}, REFLECTOR, Yaw(45)).Focus({0, 0, 4}).Block({4, 0, 4}).Build());
+  EXPECT_TRUE(solver::ContainsLayout(turned, small));
+  EXPECT_TRUE(solver::ContainsLayout(mirrored, small));
+  EXPECT_FALSE(solver::ContainsLayout(other, small));
+  EXPECT_FALSE(solver::ContainsLayout(small, turned)) << "a layout holds nothing bigger than itself";
+}
+
+TEST(DesignRules, TheCurveMayDipOnceAndMustEndAboveItsStart) {
+  struct Case {
+    std::vector<double> figures;
+    int breaksAt;
+  };
+  const std::vector<Case> cases = {
+      {{1, 2, 3, 4}, -1}, {{1, 3, 2, 4}, -1}, {{1, 3, 2, 4, 3}, 4}, {{2, 3, 1}, 2}, {{2, 2}, 1}, {{5}, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(solver::CurveBreak(c.figures), c.breaksAt) << ::testing::PrintToString(c.figures);
+}
+
+TEST(DesignRules, TheTableRulesNameTheEarlierStage) {
+  StageTable table;
+  table.level.resize(2);
+  table.level[0].stageData = {OneTap().Key("aaaaaaaaaaaaaaa").Build(),
+                              Stage().Launcher({0, 0, -4}, 0.f).Rotate({0, 0, 0}, REFLECTOR, Yaw(135)).Focus({-4, 0, 0})
+                                  .Block({-4, 0, 4}).Key("bbbbbbbbbbbbbbb").Build()};
+  table.level[1].stageData = {OneTap().Rotate({4, 0, 4}, REFLECTOR, Yaw(45)).Key("ccccccccccccccc").Build()};
+  const TableReport report = solver::VerifyTable(table, nullptr);
+  ASSERT_EQ(report.stages.size(), 3u);
+  EXPECT_NE(Failures(report.stages[1]).find("shares its solution shape (turn 1) with 1-1"), std::string::npos)
+      << Failures(report.stages[1]);
+  EXPECT_NE(Failures(report.stages[1]).find("contains the layout of 1-1"), std::string::npos);
+  EXPECT_NE(Failures(report.stages[1]).find("breaks the level's rising curve"), std::string::npos);
+  // Another level may share a shape; it may not repeat a layout.
+  EXPECT_EQ(Failures(report.stages[2]).find("shares its solution shape"), std::string::npos);
+  EXPECT_NE(Failures(report.stages[2]).find("contains the layout of 1-1"), std::string::npos);
+  ASSERT_EQ(report.tableFailures.size(), 1u);
+  EXPECT_NE(report.tableFailures[0].find("level 2 median difficulty 1.0 does not rise above level 1's 1.0"),
+            std::string::npos);
 }
 
 TEST(Verify, ASearchThatHitsItsLimitIsNeitherSolvableNorUnsolvable) {
