@@ -3,7 +3,10 @@
 //   glintmaze-stages solve LEVEL-STAGE [--assets DIR]
 //   glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]
 //   glintmaze-stages par [--assets DIR] [--check]
+//   glintmaze-stages rebuild --level N [--seed S] [--assets DIR]
+//   glintmaze-stages docs [--assets DIR] [--out FILE]
 // Levels and stages are counted from 1 here, as the player sees them.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "game/stage/stage_io.h"
 #include "solver/generator.h"
 #include "solver/hint_table.h"
+#include "solver/stage_docs.h"
 #include "solver/verify.h"
 
 namespace {
@@ -26,8 +30,10 @@ int Usage() {
   std::cerr << "usage:\n"
                "  glintmaze-stages verify [--assets DIR]\n"
                "  glintmaze-stages solve LEVEL-STAGE [--assets DIR]\n"
-               "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n"
-               "  glintmaze-stages par [--assets DIR] [--check]\n";
+               "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--attempts A] [--out DIR]\n"
+               "  glintmaze-stages par [--assets DIR] [--check]\n"
+               "  glintmaze-stages rebuild --level N [--seed S] [--attempts A] [--assets DIR]\n"
+               "  glintmaze-stages docs [--assets DIR] [--out FILE]\n";
   return 2;
 }
 
@@ -47,7 +53,7 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   std::filesystem::path assets = Veltrane::AssetsDirectory();
   std::filesystem::path outDir = "generated-stages";
-  std::optional<long> level, count, seed, stage;
+  std::optional<long> level, count, seed, stage, attempts;
   std::vector<std::string> positional;
   bool check = false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -64,11 +70,11 @@ int main(int argc, char** argv) {
       auto v = value();
       if (!v) return Usage();
       outDir = *v;
-    } else if (a == "--level" || a == "--count" || a == "--seed" || a == "--stage") {
+    } else if (a == "--level" || a == "--count" || a == "--seed" || a == "--stage" || a == "--attempts") {
       auto v = value();
       std::optional<long> n = v ? Number(*v) : std::nullopt;
       if (!n) return Usage();
-      (a == "--level" ? level : a == "--count" ? count : a == "--seed" ? seed : stage) = n;
+      (a == "--level" ? level : a == "--count" ? count : a == "--seed" ? seed : a == "--stage" ? stage : attempts) = n;
     } else if (a == "--check") {
       check = true;
     } else {
@@ -97,10 +103,26 @@ int main(int argc, char** argv) {
     options.seed = static_cast<uint32_t>(seed.value_or(1));
     options.outDir = outDir;
     options.stage = static_cast<int>(stage.value_or(0));
-    if (options.level < 1 || options.level > 10 || options.count < 1 || options.stage < 0 ||
+    if (attempts) options.attempts = static_cast<int>(*attempts);
+    if (options.attempts < 1 || options.level < 1 || options.level > 10 || options.count < 1 || options.stage < 0 ||
         options.stage > solver::kRecipesPerLevel)
       return Usage();
     return solver::RunGenerate(options, std::cout) ? 0 : 1;
+  }
+  if (command == "docs") {
+    // The stage guide, from the table as it verifies now.
+    if (!positional.empty()) return Usage();
+    const std::filesystem::path file = outDir == "generated-stages" ? std::filesystem::path("docs/stages.md") : outDir;
+    return solver::WriteStageDocsFile(assets, file, std::cerr) ? 0 : 1;
+  }
+  if (command == "rebuild") {
+    // New stages for one level of the table, keeping its save keys.
+    if (!level || *level < 1 || *level > 10 || !positional.empty()) return Usage();
+    solver::GenerateOptions options;
+    options.level = static_cast<int>(*level);
+    options.seed = static_cast<uint32_t>(seed.value_or(1));
+    if (attempts) options.attempts = static_cast<int>(std::max(1L, *attempts));
+    return solver::RebuildLevel(assets, options, std::cout) ? 0 : 1;
   }
   if (command == "par") {
     // Writes the hint and par table; with --check only says whether the
