@@ -18,8 +18,11 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DGLINTMAZE_SANITIZE=ON -DGLINTMAZE_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-play: build
-	./$(BUILD)/glintmaze $(ARGS)
+# Only the game itself: no tests, benchmarks, tools or icons.
+play: deps
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target glintmaze
+	$(BUILD)/glintmaze $(ARGS)
 
 # System libraries the window path loads leak a little at exit; those
 # reports are suppressed by library name, ours are not. The plain build's

@@ -1,7 +1,7 @@
 # `make package` (or `cmake --build BUILD --target package`): a Debian
 # package of what cmake/Install.cmake installs, under /usr.
-set(GLINTMAZE_PACKAGE_MAINTAINER "Glintmaze developers <glintmaze@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
+# The maintainer field (GLINTMAZE_PACKAGE_MAINTAINER) is set in Install.cmake,
+# which writes it into the changelog too.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glintmaze)
@@ -17,16 +17,40 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLINTMAZE_PACKAGE_MAINTAINER}")
+set(GLINTMAZE_PACKAGE_HOMEPAGE "" CACHE STRING "Homepage field of the Debian package (left out when empty)")
+if(GLINTMAZE_PACKAGE_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GLINTMAZE_PACKAGE_HOMEPAGE}")
+endif()
 # The summary above is the synopsis line; CPack indents these lines below it.
+set(glintmaze_tools "glintmaze-stages, the stage table's verifier and solver")
+if(TARGET glintmaze-editor)
+  string(APPEND glintmaze_tools ",\nand glintmaze-editor, the designers' stage editor")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Turn the view around a small floating arrangement, tap the carriers that
 slide and turn mirrors, launchers, blocks and targets, and light every
-target. Includes glintmaze-stages, the stage table's verifier and solver.")
+target. 100 stages in 10 levels, with tutorials, music and saves.
+Includes ${glintmaze_tools}.")
 
 # libepoxy opens the OpenGL and EGL libraries at run time, so no linker
-# dependency names them; the texts are drawn with the system's DejaVu Sans,
-# and Japanese texts with a Gothic font when one is there.
-set(glintmaze_runtime "libgl1, libegl1, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-vlgothic")
+# dependency names them. The game ships its fonts; the two DejaVu files are
+# links to fonts-dejavu-core's where that package holds the same bytes as
+# the shipped copies (checked here, on the building machine).
+set(glintmaze_runtime "libgl1, libegl1")
+set(CPACK_GLINTMAZE_LINKED_FONTS)
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  set(system_font /usr/share/fonts/truetype/dejavu/${font})
+  if(EXISTS ${system_font})
+    file(SHA256 ${system_font} system_digest)
+    file(SHA256 ${GLINTMAZE_FONTS_DIR}/${font} shipped_digest)
+    if(system_digest STREQUAL shipped_digest)
+      list(APPEND CPACK_GLINTMAZE_LINKED_FONTS "${font}=${system_font}")
+    endif()
+  endif()
+endforeach()
+if(CPACK_GLINTMAZE_LINKED_FONTS)
+  string(APPEND glintmaze_runtime ", fonts-dejavu-core")
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebLayout.cmake)
 find_program(GLINTMAZE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(GLINTMAZE_FILE_TOOL file)
 if(GLINTMAZE_DPKG_SHLIBDEPS AND GLINTMAZE_FILE_TOOL)

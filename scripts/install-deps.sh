@@ -12,16 +12,21 @@ packages=(
   libimgui-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl gzip
-  # UI text: a Latin face, and a Japanese one for what it lacks.
+  # The game ships its fonts; these system faces are what it falls back to
+  # (the tests check them too), and the package links its DejaVu files to
+  # fonts-dejavu-core's.
   fonts-dejavu-core fonts-ipafont-gothic
   # OpenGL under a software rasteriser: GLX for the window, EGL for
   # offscreen frames (screenshots of headless runs, pixel tests), and an X
   # server without a screen for the end-to-end tests.
   libgl1 libglx-mesa0 libegl1 libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
+  # Window checks under Xvfb: moving the focus and reading window properties.
+  xdotool x11-utils
   # The Debian package and the desktop files' checks: cpack's dependency
-  # scan (dpkg-shlibdeps, file) and the two validators.
-  dpkg-dev file desktop-file-utils appstream
+  # scan (dpkg-shlibdeps, file), the two validators and Debian's package
+  # checker.
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

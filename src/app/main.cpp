@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,17 +27,22 @@
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_haptic.h"
 #include "backends/sdl/sdl_window.h"
+#include "content/app_icon.h"
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "solver/autoplay.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timer.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/files.h"
 #include "engine/platform/persistent_data.h"
 #include "engine/platform/vibrator.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/font.h"
+#include "engine/ui/ui_report.h"
 #include "game/play/stage_manager.h"
 #include "game/stage/assets_dir.h"
 #include "game/stage/stage_io.h"
@@ -46,7 +52,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const Clock::time_point g_processStart = Clock::now();
+const Clock::time_point g_processStart = engine::startup::ProcessStart();
 
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -54,21 +60,28 @@ double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
 }
 
 constexpr float kFixedFrameTime = 1.f / 60.f;
+// A window without focus holds the game still and draws this often, so an
+// uncovered window still shows it.
+constexpr double kBackgroundFrameSeconds = 0.5;
+constexpr int kWindowIconSize = 64;
 
 using app::Options;
 
 // Hands stage (level, stage) to the scene's stage manager before its first
-// frame, as the menu does when a stage is chosen. Answers false when the
-// stage table has no such stage.
-bool HandOverStage(engine::Engine& eng, int level, int stage) {
+// frame, as the menu does when a stage is chosen. Answers why not when the
+// stage table has no such stage or its file could not be loaded.
+std::string HandOverStage(engine::Engine& eng, int level, int stage) {
+  const std::string place = std::to_string(level + 1) + "-" + std::to_string(stage + 1);
   // The table the scenes use, loaded once per engine.
   const auto& table = content::GameAssets::Of(eng).stageTable();
-  if (!table || !table->ExistStageData(level, stage)) return false;
+  if (!table || !table->ExistStageData(level, stage)) return "there is no stage " + place;
+  const auto data = table->GetStageDataByIndex(level, stage);
+  if (data && !data->Loaded()) return "stage " + place + " cannot be loaded: " + data->loadError;
   engine::GameObject* holder = eng.FindWithTag("StageManager");
   auto* manager = holder ? holder->GetComponent<Veltrane::StageManager>() : nullptr;
-  if (!manager) return false;
-  manager->SetStageInfo(table->GetStageDataByIndex(level, stage), level, stage);
-  return true;
+  if (!manager) return "there is no stage " + place;
+  manager->SetStageInfo(data, level, stage);
+  return {};
 }
 
 // The autoplay taps through the pointer of whichever loop runs.
@@ -102,9 +115,11 @@ void PrintFrameTimes(std::vector<double> ms) {
 }
 
 // How many frames a run lasts; -1 for as long as the window stays open or
-// the script goes on.
+// the script goes on. A benchmark with a script times its frames once the
+// script has taken the game to the screen to measure, so it counts them
+// itself.
 int FrameLimit(const Options& opt, int otherwise) {
-  if (opt.benchmarkFrames > 0) return opt.benchmarkFrames;
+  if (opt.benchmarkFrames > 0) return opt.scriptPath.empty() ? opt.benchmarkFrames : -1;
   if (opt.frames) return *opt.frames;
   if (!opt.screenshotPath.empty()) return 120;
   return otherwise;
@@ -153,6 +168,16 @@ bool SaveFrame(unsigned framebuffer, int width, int height, const std::string& p
   return engine::gl::WritePng(path, width, height, pixels);
 }
 
+// The `controls` and `wait-for` script commands, the same in both loops.
+bool SaveControls(engine::Engine& eng, const std::string& path) {
+  const std::string text = engine::ui::FormatControls(engine::ui::InteractiveControls(eng), eng.screen().width,
+                                                      eng.screen().height);
+  const engine::Files::Result written = engine::Files::Write(path, text);
+  if (written) return true;
+  engine::Log::Write(engine::LogLevel::Warning, "Warning - Script() - Cannot write the controls: " + written.why + "...");
+  return false;
+}
+
 // --- the window ------------------------------------------------------------
 
 class WindowHost : public engine::script::Host {
@@ -166,6 +191,8 @@ class WindowHost : public engine::script::Host {
     return SaveFrame(0, m_window.drawableWidth(), m_window.drawableHeight(), path);
   }
   int screenHeight() const override { return m_window.drawableHeight(); }
+  bool WriteControls(const std::string& path) override { return SaveControls(m_engine, path); }
+  bool IsShown(const std::string& name) const override { return engine::ui::IsShown(m_engine, name); }
 
  private:
   engine::Engine& m_engine;
@@ -190,12 +217,24 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
 
   for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
     const Clock::time_point start = Clock::now();
+    const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
     if (!window.PumpEvents(eng.input())) break;
     // Sound stops while the game is in the background, device or not.
     if (bool focused = true; window.TakeFocusChange(focused) && audio.IsOpen()) audio.SetPaused(!focused);
     eng.screen().width = window.drawableWidth();
     eng.screen().height = window.drawableHeight();
     eng.screen().dpi = window.dpi();
+    // In the background the game's clock stops: no frame runs, and the
+    // picture is redrawn twice a second until focus comes back. Runs
+    // that step a fixed time go on regardless.
+    if (!fixedStep && !window.focused()) {
+      list.Collect(eng);
+      renderer.Render(list, meshes, textures, 0, window.drawableWidth(), window.drawableHeight());
+      window.Swap();
+      window.WaitForEvent(kBackgroundFrameSeconds);
+      last = Clock::now();
+      continue;
+    }
 
     float dt = kFixedFrameTime;
     if (!fixedStep && frame > 0)
@@ -215,10 +254,15 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
     if (opt.benchmarkFrames > 0) glFinish();
     window.Swap();
     const Clock::time_point end = Clock::now();
+    if (frame == 0) {
+      engine::startup::Mark("first frame");
+      engine::startup::Report();
+    }
     if (frame == 0 && opt.benchmarkFrames > 0)
       std::fprintf(stderr, "glintmaze: first frame drawn %.1f ms after start, renderer %s\n",
                    MillisecondsBetween(g_processStart, end), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (opt.benchmarkFrames > 0) frameMs.push_back(MillisecondsBetween(start, end));
+    if (timed) frameMs.push_back(MillisecondsBetween(start, end));
+    if (timed && static_cast<int>(frameMs.size()) >= opt.benchmarkFrames) break;
     if (script && script->quitRequested()) break;
     if (autoplay && autoplay->finished()) break;
     if (opt.benchmarkFrames > 0) continue;  // as fast as frames go
@@ -250,6 +294,8 @@ class HeadlessHost : public engine::script::Host {
   void Move(const engine::Vector2& p) override { m_backend.Move(p.x, p.y); }
   void Release() override { m_backend.Release(); }
   int screenHeight() const override { return m_backend.engine().screen().height; }
+  bool WriteControls(const std::string& path) override { return SaveControls(m_backend.engine(), path); }
+  bool IsShown(const std::string& name) const override { return engine::ui::IsShown(m_backend.engine(), name); }
 
   bool Screenshot(const std::string& path) override {
     if (!Ready()) {
@@ -300,17 +346,25 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
 
   for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
     const Clock::time_point start = Clock::now();
+    const bool timed = opt.benchmarkFrames > 0 && (!script || script->finished());
     backend.Step(1);
-    if (opt.benchmarkFrames > 0) {
+    if (frame == 0) {
+      engine::startup::Mark("first frame");
+      engine::startup::Report();
+    }
+    if (timed) {
       // What a frame costs short of the GPU: the game and the draw list.
       list.Collect(eng);
       frameMs.push_back(MillisecondsBetween(start, Clock::now()));
+      if (static_cast<int>(frameMs.size()) >= opt.benchmarkFrames) break;
     }
     if (script) script->AfterFrame(host);
     if (autoplay) autoplay->AfterFrame(eng, pointer);
     if (!opt.screenshotPath.empty() && frame + 1 == frameLimit) shotTaken = host.Screenshot(opt.screenshotPath);
     if (autoplay && autoplay->finished()) break;
-    if (script && (script->quitRequested() || (script->finished() && frameLimit < 0 && !autoplay))) break;
+    if (script && (script->quitRequested() ||
+                   (script->finished() && frameLimit < 0 && !autoplay && opt.benchmarkFrames == 0)))
+      break;
   }
   PrintFrameTimes(std::move(frameMs));
   return ExitCode(opt, script, shotTaken);
@@ -339,6 +393,11 @@ int main(int argc, char** argv) {
   Veltrane::Launch().adsEnabled = opt.adsEnabled;
   Veltrane::Launch().verbose = opt.verbose;
   if (!opt.dataDir.empty()) engine::PersistentData::SetDirectory(opt.dataDir);
+  // A folder the player named must serve; one line, before anything starts.
+  if (const std::string problem = engine::PersistentData::ChosenProblem(); !problem.empty()) {
+    std::fprintf(stderr, "glintmaze: %s\n", problem.c_str());
+    return 2;
+  }
 
   // A bad script is reported before anything starts.
   std::optional<engine::script::Runner> script;
@@ -346,7 +405,7 @@ int main(int argc, char** argv) {
     std::vector<engine::script::Command> commands;
     std::string error;
     if (!engine::script::Load(opt.scriptPath, commands, error)) {
-      std::fprintf(stderr, "glintmaze: script %s: %s\n", opt.scriptPath.c_str(), error.c_str());
+      std::fprintf(stderr, "glintmaze: script %s\n", error.c_str());
       return 2;
     }
     script.emplace(std::move(commands));
@@ -363,8 +422,11 @@ int main(int argc, char** argv) {
     logFile.Attach();
   engine::Log::Write(engine::LogLevel::Info,
                      app::VersionLine() + " starts; assets in " + Veltrane::AssetsDirectory().string());
+  // The shipped fonts are read from the same folder as the rest of the data.
+  engine::ui::Fonts::SetAssetsDirectory(Veltrane::AssetsDirectory());
 
   engine::Engine eng;
+  eng.random().InitState(app::LaunchSeed(opt, std::random_device{}()));
   // Declared after the engine so they close before its mixer and vibrator
   // go. Without a sound device Open logs one warning and the game runs silent.
   engine::sdl::SdlAudioDevice audio;
@@ -376,11 +438,14 @@ int main(int argc, char** argv) {
     engine::sdl::WindowOptions wo;
     wo.width = opt.width;
     wo.height = opt.height;
+    wo.fitDisplay = !opt.windowSizeGiven;
     wo.fullscreen = opt.fullscreen;
     wo.vsync = opt.benchmarkFrames == 0;
     std::string error;
+    engine::startup::Mark("options and log");
     switch (window.Open(wo, error)) {
       case engine::sdl::SdlWindow::OpenResult::Ok:
+        engine::startup::Mark("window");
         break;
       case engine::sdl::SdlWindow::OpenResult::NoDisplay:
         Refuse(logFile, "no display available (set DISPLAY or use --headless)");
@@ -389,12 +454,15 @@ int main(int argc, char** argv) {
         Refuse(logFile, error);
         return 1;
     }
+    window.SetIcon(kWindowIconSize, content::app_icon::Paint(kWindowIconSize));
     if (!renderer.Init()) {
       Refuse(logFile, "the window has no usable OpenGL 3.3 (see the warning above)");
       return 1;
     }
+    engine::startup::Mark("GL");
     audio.Open(eng.Get<engine::Mixer>());
     haptic.Open(eng.Get<engine::Vibrator>());
+    engine::startup::Mark("sound device, rumble");
     // Web pages open in the desktop's browser; headless runs only record them.
     eng.Get<engine::UrlOpener>().SetHandler(engine::OpenInSystemBrowser);
   }
@@ -416,9 +484,12 @@ int main(int argc, char** argv) {
     }
   }
   eng.sceneManager().LoadSceneNow(opt.level >= 0 ? content::kGameScene : content::kFirstScene);
-  if (opt.level >= 0 && !HandOverStage(eng, opt.level, opt.stage)) {
-    Refuse(logFile, "there is no stage " + std::to_string(opt.level + 1) + "-" + std::to_string(opt.stage + 1));
-    return 2;
+  engine::startup::Mark("first scene");
+  if (opt.level >= 0) {
+    if (const std::string why = HandOverStage(eng, opt.level, opt.stage); !why.empty()) {
+      Refuse(logFile, why);
+      return 2;
+    }
   }
   solver::Autoplay* player = autoplay ? &*autoplay : nullptr;
   int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr, player)

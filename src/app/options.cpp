@@ -61,7 +61,7 @@ constexpr std::array kOptionDefs{
            o.frames = n;
            return true;
          }},
-    OptionDef{"--data-dir", "DIR", "keep save data in DIR (GLINTMAZE_DATA_DIR overrides it)", "needs a directory",
+    OptionDef{"--data-dir", "DIR", "keep save data in DIR (it wins over GLINTMAZE_DATA_DIR)", "needs a directory",
          [](Options& o, std::string_view v) {
            o.dataDir = v;
            return !v.empty();
@@ -73,6 +73,7 @@ constexpr std::array kOptionDefs{
            if (!ParsePair(v, 'x', w, h) || w < 1 || h < 1 || w > 16384 || h > 16384) return false;
            o.width = w;
            o.height = h;
+           o.windowSizeGiven = true;
            return true;
          }},
     OptionDef{"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter toggles it)", nullptr,
@@ -81,6 +82,13 @@ constexpr std::array kOptionDefs{
          [](Options& o, std::string_view v) { return ParseStage(v, o.level, o.stage); }},
     OptionDef{"--autoplay", "L-S", "play stage S of level L by itself, from its solution", "needs LEVEL-STAGE counted from 1",
          [](Options& o, std::string_view v) { return ParseStage(v, o.autoplayLevel, o.autoplayStage); }},
+    OptionDef{"--seed", "N", "start the random generator from N (0 to 999999999)", "needs a whole number",
+         [](Options& o, std::string_view v) {
+           int n = 0;
+           if (!ParseCount(v, n, 999999999)) return false;
+           o.seed = static_cast<uint32_t>(n);
+           return true;
+         }},
     OptionDef{"--debug", nullptr, "offer the debug window in the menu", nullptr,
          [](Options& o, std::string_view) { return o.debug = true; }},
     OptionDef{"--fps", nullptr, "show the frame rate", nullptr,
@@ -112,7 +120,11 @@ constexpr std::array kOptionDefs{
     OptionDef{"--help", nullptr, "show this help and stop", nullptr, [](Options&, std::string_view) { return true; }},
 };
 
+// The one short spelling, the one every program answers.
+constexpr std::string_view kShortHelp = "-h";
+
 const OptionDef* Find(std::string_view name) {
+  if (name == kShortHelp) name = "--help";
   for (const OptionDef& s : kOptionDefs)
     if (name == s.name) return &s;
   return nullptr;
@@ -146,7 +158,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!def->value) {
       if (inlineValue) return Fail(std::string(name) + " takes no value (see --help)");
       // Asked together, help answers both questions.
-      if (name == "--help") result.action = CommandLine::Action::Help;
+      if (def->name == std::string_view("--help")) result.action = CommandLine::Action::Help;
       else if (name == "--version" && result.action != CommandLine::Action::Help)
         result.action = CommandLine::Action::Version;
       def->apply(result.options, {});
@@ -170,13 +182,20 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return result;
 }
 
+uint32_t LaunchSeed(const Options& o, uint32_t fresh) {
+  if (o.seed) return *o.seed;
+  const bool repeatable = o.headless || !o.scriptPath.empty() || !o.screenshotPath.empty() || o.benchmarkFrames > 0 ||
+                          o.autoplayLevel >= 0;
+  return repeatable ? kFixedSeed : fresh;
+}
+
 std::string VersionLine() { return std::string("glintmaze ") + GLINTMAZE_VERSION; }
 
 void PrintUsage(std::FILE* out) {
   std::fputs("Usage: glintmaze [options]\n", out);
   constexpr int kColumn = 26;
   for (const OptionDef& s : kOptionDefs) {
-    std::string left = std::string("  ") + s.name;
+    std::string left = std::string("  ") + (s.name == std::string_view("--help") ? "-h, " : "") + s.name;
     if (s.value) left += std::string(" ") + s.value;
     left.resize(std::max<size_t>(left.size() + 1, kColumn), ' ');
     std::string line = left;
@@ -197,6 +216,8 @@ void PrintUsage(std::FILE* out) {
       "  move X Y         move the pointer to X Y\n"
       "  release          lift the pointer\n"
       "  screenshot PATH  save the last drawn frame as a PNG\n"
+      "  controls PATH    write the pressable controls and their rectangles\n"
+      "  wait-for NAME N  wait until the object NAME shows, at most N frames\n"
       "  quit             end the run\n"
       "X Y are pixel column and row counted from the TOP-LEFT corner, as you read them\n"
       "off a screenshot. Commands run between frames; scripted, screenshot and benchmark\n"

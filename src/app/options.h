@@ -3,6 +3,7 @@
 // so the parser can be tested without starting anything.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct Options {
   std::optional<int> frames;
   int width = 720;
   int height = 1280;
+  bool windowSizeGiven = false;  // --window: kept as asked, not fitted to the display
   bool fullscreen = false;
   std::string dataDir;  // empty: the platform's own choice
   std::string scriptPath;
@@ -24,6 +26,8 @@ struct Options {
   // --autoplay: the stage to play through by itself, zero-based; -1: none.
   int autoplayLevel = -1;
   int autoplayStage = -1;
+  // --seed: the random generator's seed; otherwise see LaunchSeed.
+  std::optional<uint32_t> seed;
   // Copied into Veltrane::Launch() before the first scene.
   bool debug = false;
   bool showFps = false;
@@ -39,6 +43,13 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The seed the random generator starts from: the one asked for with --seed;
+// a fixed one for runs that must repeat (headless, scripted, screenshot,
+// benchmark and autoplay runs); otherwise `fresh`, new at every launch, so
+// the colour order and the confetti differ from one game to the next.
+inline constexpr uint32_t kFixedSeed = 5489u;
+uint32_t LaunchSeed(const Options& options, uint32_t fresh);
 
 // "glintmaze X.Y.Z".
 std::string VersionLine();

@@ -10,6 +10,7 @@
 #include "content/ui_build.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/oriented_placement.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/ads/google_ads_banner.h"
@@ -70,8 +71,21 @@ void ConfigureHouseProvider(const std::string& text) {
 void ClearBannerStrip(GameObject* hudCanvas) {
   if (!hudCanvas) return;
   std::vector<engine::ui::RectTransform*> bottomRow;
+  std::vector<engine::ui::OrientedPlacement*> turning;
   float lowest = kBannerStripHeight + kBannerStripGap;
   for (engine::Transform* child : hudCanvas->transform().children()) {
+    // An element that changes place with the screen's orientation is lifted
+    // in whichever of its places lines the bottom edge.
+    if (auto* oriented = child->gameObject()->GetComponent<engine::ui::OrientedPlacement>()) {
+      bool atBottom = false;
+      for (const engine::ui::Placement* p : {&oriented->portrait(), &oriented->landscape()}) {
+        if (!p->anchoredToBottom()) continue;
+        atBottom = true;
+        lowest = std::min(lowest, p->bottomEdge());
+      }
+      if (atBottom) turning.push_back(oriented);
+      continue;
+    }
     auto* rt = child->gameObject()->GetComponent<engine::ui::RectTransform>();
     if (!rt || rt->anchorMin().y != 0.f || rt->anchorMax().y != 0.f) continue;
     bottomRow.push_back(rt);
@@ -80,10 +94,11 @@ void ClearBannerStrip(GameObject* hudCanvas) {
   const float lift = kBannerStripHeight + kBannerStripGap - lowest;
   if (lift <= 0.f) return;
   for (engine::ui::RectTransform* rt : bottomRow) rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2(0.f, lift));
+  for (engine::ui::OrientedPlacement* oriented : turning) oriented->SetBottomLift(oriented->bottomLift() + lift);
 }
 
 HouseAdCards* BuildHouseCards(engine::Engine& e) {
-  engine::ui::Canvas* bannerCanvas = engine::ui::CreateCanvas(e, "AdBannerCanvas");
+  engine::ui::Canvas* bannerCanvas = ui_build::ScreenCanvas(e, "AdBannerCanvas");
   bannerCanvas->SetSortOrder(kBannerSortOrder);
   GameObject* strip = ui_build::Element(e, "AdBanner", bannerCanvas->gameObject(),
                                         Place::At(0.5f, 0.f, {0.f, 0.f}, {kBannerStripWidth, kBannerStripHeight}));
@@ -93,7 +108,7 @@ HouseAdCards* BuildHouseCards(engine::Engine& e) {
                       engine::ui::TextAnchor::MiddleCenter, Color(0.85f, 0.92f, 1.f, 1.f));
   strip->SetActive(false);
 
-  engine::ui::Canvas* cardCanvas = engine::ui::CreateCanvas(e, "AdInterstitialCanvas");
+  engine::ui::Canvas* cardCanvas = ui_build::ScreenCanvas(e, "AdInterstitialCanvas");
   cardCanvas->SetSortOrder(kCardSortOrder);
   auto* cards = cardCanvas->gameObject()->AddComponent<HouseAdCards>();
   // The dimmed screen takes every tap while the card is up.

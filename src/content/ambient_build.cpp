@@ -67,6 +67,11 @@ engine::ParticleSystem* Orb(engine::Engine& e, std::shared_ptr<engine::Material>
   return ps;
 }
 
+// The ambient wires' look: thin, dim and greyed, a hue between the beams'
+// green and blue at a fraction of their brightness.
+constexpr float kWireWidth = 0.05f;
+constexpr Color kWireColor{0.34f, 0.46f, 0.46f, 0.5f};
+
 // The wire template, made once per engine like the object templates.
 class AmbientAssets : public engine::Subsystem {
  public:
@@ -75,11 +80,11 @@ class AmbientAssets : public engine::Subsystem {
     engine::GameObject* tpl = e.CreateTemplate("StageWire");
     auto* line = tpl->AddComponent<engine::LineRenderer>();
     line->SetPositionCount(2);
-    line->SetWidth(0.04f, 0.04f);
-    // A cool, soft light: the beams of the stage are the bright ones.
-    auto material = std::make_shared<engine::Material>(Shaders::Beam());
-    material->SetColor("_Color", Color(0.3f, 0.55f, 1.f, 0.45f));
-    material->SetColor("_EmissiveColor", Color(0.5f, 0.75f, 1.f, 0.45f));
+    line->SetWidth(kWireWidth, kWireWidth);
+    // Backdrop, not light: a dim, greyed teal that no beam colour comes
+    // near, drawn behind every object.
+    auto material = std::make_shared<engine::Material>(Shaders::Wire());
+    material->SetColor("_Color", kWireColor);
     line->SetSharedMaterial(std::move(material));
     tpl->AddComponent<Veltrane::StageWire>();
     m_wireTemplate = tpl;

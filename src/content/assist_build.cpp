@@ -274,6 +274,7 @@ Veltrane::AssistManager* BuildAssist(engine::Engine& e, const AssistSceneParts& 
   assist->SetGameManager(parts.gameManager);
   assist->SetFocusCountUIController(parts.focusCounter);
   assist->SetResult(parts.result);
+  assist->SetTutorialManager(parts.tutorial);
   assist->SetGlyphSprites(assets.glyphSprites());
 
   if (GameObject* canvas = parts.hudCanvas) {
@@ -300,6 +301,8 @@ Veltrane::AssistManager* BuildAssist(engine::Engine& e, const AssistSceneParts& 
     hint->onClick().AddListener([target] {
       if (Veltrane::AssistManager* a = target.Get()) a->Hint();
     });
+    assist->SetUndoButton(undo);
+    assist->SetHintButton(hint);
     engine::ui::Text* message = ui_build::Label(
         ui_build::Element(e, "AssistMessage", canvas, Place::At(0.5f, 0.f, {0.f, 230.f}, {900.f, 70.f})), "", 44,
         engine::ui::TextAnchor::MiddleCenter);

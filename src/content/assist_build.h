@@ -24,6 +24,7 @@ class AssistManager;
 class FocusCountUIController;
 class GameManager;
 class GameResult;
+class TutorialManager;
 class StageManager;
 }  // namespace Veltrane
 
@@ -56,6 +57,7 @@ struct AssistSceneParts {
   Veltrane::GameManager* gameManager = nullptr;
   Veltrane::FocusCountUIController* focusCounter = nullptr;
   Veltrane::GameResult* result = nullptr;
+  Veltrane::TutorialManager* tutorial = nullptr;
 };
 
 // Adds the play aids to a game scene being built.

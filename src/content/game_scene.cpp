@@ -9,6 +9,7 @@
 #include "content/assist_build.h"
 #include "content/debug_overlay.h"
 #include "content/menu_scene.h"
+#include "content/hud_layout.h"
 #include "content/icons.h"
 #include "content/scene_assets.h"
 #include "content/shaders.h"
@@ -21,6 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/texture_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -34,6 +36,7 @@
 #include "game/hud/tap_particle_controller.h"
 #include "game/camera/camera_button.h"
 #include "game/camera/camera_distance_slider.h"
+#include "game/camera/camera_keys.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/player_camera.h"
 #include "game/play/complete_judge_manager.h"
@@ -83,10 +86,10 @@ bool EnsureUserData(const Veltrane::StageTable& table) {
 
 // A round camera button with an icon: a tap (a release over it) calls
 // `onTap` on the camera manager; while pressed it shows the pressed look.
-void CameraControl(engine::Engine& e, const char* name, GameObject* parent, const Place& place,
-                   engine::TextureHandle icon, Veltrane::CameraManager* cameras,
+void CameraControl(engine::Engine& e, const char* name, GameObject* parent, const Place& portrait,
+                   const Place& landscape, engine::TextureHandle icon, Veltrane::CameraManager* cameras,
                    void (Veltrane::CameraManager::*onTap)(), const SceneAssets& assets) {
-  GameObject* go = ui_build::Element(e, name, parent, place);
+  GameObject* go = ui_build::OrientedElement(e, name, parent, portrait, landscape);
   ui_build::Plate(go, kControlPlate, assets.sprites().disc);
   auto* button = go->AddComponent<engine::ui::Button>();
   engine::ui::Image* glyph = ui_build::Plate(
@@ -103,10 +106,10 @@ void CameraControl(engine::Engine& e, const char* name, GameObject* parent, cons
   });
 }
 
-// The zoom slider along the right edge: at the bottom the stage's own
+// The zoom slider along the right edge, in either orientation: at the bottom the stage's own
 // distance, at the top kCameraZoomOut further out.
 Veltrane::CameraDistanceSlider* ZoomSlider(engine::Engine& e, GameObject* parent, const SceneAssets& assets) {
-  GameObject* go = ui_build::Element(e, "ZoomSlider", parent, Place::At(1.f, 0.5f, {-40.f, 0.f}, {70.f, 760.f}));
+  GameObject* go = ui_build::Element(e, "ZoomSlider", parent, hud_layout::kZoomBar);
   ui_build::Plate(go, kControlPlate);
   auto* slider = go->AddComponent<engine::ui::Slider>();
   slider->SetDirection(engine::ui::Slider::Direction::BottomToTop);
@@ -156,19 +159,56 @@ engine::ParticleSystem* TapParticles(engine::Engine& e) {
   return ps;
 }
 
+// How far the result plate's glow reaches past it, and its corners' size,
+// in canvas units.
+constexpr float kGlowReach = 70.f;
+constexpr float kCompleteCorner = 64.f;
+
+// A white sprite, opaque in its middle and fading out over its sliced rim
+// (48 of its 128 pixels a side), for a soft glow round a plate.
+engine::TextureHandle SoftGlowSprite(engine::Engine& e) {
+  auto& lib = e.Get<engine::TextureLibrary>();
+  if (engine::TextureHandle found = lib.Find("SoftGlow")) return found;
+  constexpr int kSize = 128;
+  constexpr float kRim = 48.f;
+  std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4), 255);
+  for (int row = 0; row < kSize; ++row)
+    for (int col = 0; col < kSize; ++col) {
+      const Vector2 p(static_cast<float>(col) + 0.5f - kSize * 0.5f, static_cast<float>(row) + 0.5f - kSize * 0.5f);
+      const Vector2 q = glm::max(glm::abs(p) - Vector2(kSize * 0.5f - kRim), Vector2(0.f));
+      const float fade = 1.f - std::clamp(glm::length(q) / kRim, 0.f, 1.f);
+      px[static_cast<size_t>((row * kSize + col) * 4 + 3)] = static_cast<uint8_t>(std::lround(fade * fade * 255.f));
+    }
+  const engine::TextureHandle h = lib.Add("SoftGlow", kSize, kSize, std::move(px));
+  lib.SetBorder(h, engine::Vector4(kRim));
+  return h;
+}
+
 Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene) {
-  engine::ui::Canvas* canvas = engine::ui::CreateCanvas(e, "ResultCanvas");
+  engine::ui::Canvas* canvas = ui_build::ScreenCanvas(e, "ResultCanvas");
   canvas->SetSortOrder(kResultSortOrder);
   GameObject* root = ui_build::Element(e, "Result", canvas->gameObject(), Place::Fill());
   root->SetActive(false);
   ui_build::Plate(root, Color(0.02f, 0.03f, 0.06f, 0.55f));
   auto* result = root->AddComponent<Veltrane::GameResult>();
 
-  GameObject* complete = ui_build::Element(e, "Complete", root, Place::At(0.5f, 0.5f, {0.f, 360.f}, {860.f, 260.f}));
-  engine::ui::Image* completeImage = ui_build::Plate(complete, Color::White());
+  // The glow first, so it lies under the plate; the panel's behaviour gives
+  // it the plate's tinted material and bounces the two together.
+  const Vector2 completeSize{860.f, 260.f};
+  GameObject* glowGo = ui_build::Element(e, "CompleteGlow", root,
+                                         Place::At(0.5f, 0.5f, {0.f, 360.f}, completeSize + Vector2(2.f * kGlowReach)));
+  engine::ui::Image* glow = ui_build::Plate(glowGo, Color(1.f, 1.f, 1.f, 0.6f), SoftGlowSprite(e));
+  glow->SetType(engine::ui::Image::Type::Sliced);
+  glow->SetBorder(engine::Vector4(kGlowReach));
+  glow->SetRaycastTarget(false);
+  GameObject* complete = ui_build::Element(e, "Complete", root, Place::At(0.5f, 0.5f, {0.f, 360.f}, completeSize));
+  engine::ui::Image* completeImage = ui_build::Plate(complete, Color::White(), Icons::Of(e).roundedRect);
+  completeImage->SetType(engine::ui::Image::Type::Sliced);
+  completeImage->SetBorder(engine::Vector4(kCompleteCorner));
   completeImage->SetMaterial(std::make_shared<engine::Material>(Shaders::UI()));
-  ui_build::Label(ui_build::Element(e, "CompleteLabel", complete, Place::Fill()), "COMPLETE", 130,
-                  engine::ui::TextAnchor::MiddleCenter);
+  engine::ui::Text* completeLabel = ui_build::Label(ui_build::Element(e, "CompleteLabel", complete, Place::Fill()),
+                                                    "COMPLETE", 130, engine::ui::TextAnchor::MiddleCenter);
+  completeLabel->SetFontStyle(engine::ui::FontStyle::Bold);
   engine::ui::Text* caption = ui_build::Label(
       ui_build::Element(e, "ResultStageText", root, Place::At(0.5f, 0.5f, {0.f, 620.f}, {860.f, 110.f})), "", 76,
       engine::ui::TextAnchor::MiddleCenter);
@@ -201,6 +241,8 @@ Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene)
   result->SetRoot(root);
   result->SetStageText(caption);
   result->SetResultTextImage(completeImage);
+  result->SetResultGlowImage(glow);
+  result->SetResultTextLabel(completeLabel);
   result->SetNextStageButton(next->gameObject());
   root->SetActive(true);
   return result;
@@ -252,6 +294,8 @@ void BuildGameScene(engine::Engine& e) {
   orbit->SetCameraRotateSE(sceneAssets.clips().cameraRotate);
   orbit->SetCantRotateSE(sceneAssets.clips().cantRotate);
   orbit->SetPlayerController(player);
+  // A drag over empty space turns the view too, a step per stretch of it.
+  orbit->SetDragRotateEnabled(true);
 
   auto* briefing = e.CreateGameObject("BriefingPerformance")->AddComponent<Veltrane::BriefingPerformance>();
   briefing->SetCameraManager(cameras);
@@ -265,9 +309,10 @@ void BuildGameScene(engine::Engine& e) {
 
   // The HUD: the header across the top (stage caption on the left, the
   // lit-target counter in the middle), the camera buttons in a row along
-  // the bottom and the zoom slider on the right edge, all clear of the
-  // middle of the screen where the stage is.
-  GameObject* canvas = engine::ui::CreateCanvas(e, "Canvas")->gameObject();
+  // the bottom (a cross on the left side of a landscape screen) and the zoom
+  // slider on the right edge, all clear of the middle of the screen where
+  // the stage is.
+  GameObject* canvas = ui_build::ScreenCanvas(e, "Canvas")->gameObject();
   AddDebugDisplay(e, canvas);  // the frame rate, with --fps only
   GameObject* header =
       ui_build::Element(e, "Header", canvas, {{0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {0.f, 240.f}});
@@ -292,21 +337,35 @@ void BuildGameScene(engine::Engine& e) {
   tapFeedback->SetCamera(camera);
 
   const ControlSprites& icons = sceneAssets.sprites();
-  const Vector2 buttonSize{140.f, 140.f};
   using CM = Veltrane::CameraManager;
-  CameraControl(e, "CameraLeftButton", canvas, Place::At(0.5f, 0.f, {-360.f, 110.f}, buttonSize), icons.arrowLeft,
-                cameras, &CM::OnRotateYawNegative, sceneAssets);
-  CameraControl(e, "CameraUpButton", canvas, Place::At(0.5f, 0.f, {-180.f, 110.f}, buttonSize), icons.arrowUp, cameras,
-                &CM::OnRotatePitchNegative, sceneAssets);
-  CameraControl(e, "CameraResetButton", canvas, Place::At(0.5f, 0.f, {0.f, 110.f}, buttonSize), icons.reset, cameras,
-                &CM::OnTapResetCameraRotate, sceneAssets);
-  CameraControl(e, "CameraDownButton", canvas, Place::At(0.5f, 0.f, {180.f, 110.f}, buttonSize), icons.arrowDown,
-                cameras, &CM::OnRotatePitchPositive, sceneAssets);
-  CameraControl(e, "CameraRightButton", canvas, Place::At(0.5f, 0.f, {360.f, 110.f}, buttonSize), icons.arrowRight,
-                cameras, &CM::OnRotateYawPositive, sceneAssets);
-  orbit->SetCameraDistanceSlider(ZoomSlider(e, canvas, sceneAssets));
+  namespace layout = hud_layout;
+  GameObject* controls = ui_build::OrientedElement(e, "CameraControls", canvas, layout::kCameraControlsPortrait,
+                                                   layout::kCameraControlsLandscape);
+  const struct {
+    const char* name;
+    engine::TextureHandle icon;
+    void (CM::*onTap)();
+  } buttons[] = {{"CameraLeftButton", icons.arrowLeft, &CM::OnRotateYawNegative},
+                 {"CameraUpButton", icons.arrowUp, &CM::OnRotatePitchNegative},
+                 {"CameraResetButton", icons.reset, &CM::OnTapResetCameraRotate},
+                 {"CameraDownButton", icons.arrowDown, &CM::OnRotatePitchPositive},
+                 {"CameraRightButton", icons.arrowRight, &CM::OnRotateYawPositive}};
+  const Vector2 buttonSize{layout::kCameraButton, layout::kCameraButton};
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    const layout::ButtonSpot& spot = layout::kCameraButtonSpots[i];
+    CameraControl(e, buttons[i].name, controls, Place::At(0.5f, 0.5f, spot.portrait, buttonSize),
+                  Place::At(0.5f, 0.5f, spot.landscape, buttonSize), buttons[i].icon, cameras, buttons[i].onTap,
+                  sceneAssets);
+  }
+  Veltrane::CameraDistanceSlider* zoom = ZoomSlider(e, canvas, sceneAssets);
+  orbit->SetCameraDistanceSlider(zoom);
+  // Arrow keys, the wheel and +/- for a desktop player.
+  auto* keys = cameras->gameObject()->AddComponent<Veltrane::CameraKeyControls>();
+  keys->SetCameraManager(cameras);
+  keys->SetZoomSlider(zoom->slider());
+  keys->SetPlayerController(player);
   // Over the HUD: the tutorial of the stage, if it has one.
-  BuildTutorial(e, canvas, stageMgr, gameMgr, player);
+  Veltrane::TutorialManager* tutorial = BuildTutorial(e, canvas, stageMgr, gameMgr, player);
 
   GameObject* sceneObj = e.CreateGameObject("GameScene");
   auto* scene = sceneObj->AddComponent<Veltrane::GameScene>();
@@ -353,7 +412,7 @@ void BuildGameScene(engine::Engine& e) {
   AddGameSceneBackKey(e, scene);
 
   // Undo, hints, taps against par and the colours' glyphs.
-  BuildAssist(e, {canvas, result->root(), stageMgr, gameMgr, focusCounter, result});
+  BuildAssist(e, {canvas, result->root(), stageMgr, gameMgr, focusCounter, result, tutorial});
 
   // Last, once the HUD is complete: the banner lifts its bottom row.
   BuildGameSceneAds(e, scene, canvas);
@@ -362,18 +421,13 @@ void BuildGameScene(engine::Engine& e) {
 void PlaceStageCamera(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,
                       const engine::Vector3& rotate) {
   const auto index = static_cast<size_t>(distanceType);
-  const float distance =
+  Veltrane::CameraView view;
+  view.rotateDeg = engine::Vector3(rotate.x, rotate.y, 0.f);
+  view.length =
       index < kCameraDistances.size() ? kCameraDistances[index] : kCameraDistances[Veltrane::PlayerCameraTypes::MIDDLE];
-  engine::Transform& t = camera.transform();
-  t.SetRotation(engine::Math::Euler(rotate.x, rotate.y, 0.f));
-  t.SetPosition(-t.forward() * distance);
-
-  // How much taller than 9:16 the screen is; nothing changes on wider ones.
-  const float w = static_cast<float>(std::max(camera.pixelWidth(), 1));
-  const float h = static_cast<float>(std::max(camera.pixelHeight(), 1));
-  const float ratio = std::max((h / w) * (9.f / 16.f), 1.f);
-  const float half = kCameraFieldOfView * 0.5f * engine::Math::kDeg2Rad;
-  camera.SetFieldOfView(2.f * std::atan(ratio * std::tan(half)) * engine::Math::kRad2Deg);
+  Veltrane::CameraManager::PlaceCamera(camera, view);
+  camera.SetFieldOfView(
+      Veltrane::CameraManager::FieldOfViewFor(kCameraFieldOfView, camera.pixelWidth(), camera.pixelHeight()));
 }
 
 }  // namespace content

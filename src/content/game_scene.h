@@ -24,9 +24,10 @@ namespace content {
 inline constexpr const char* kGameScene = "Game";
 
 // Orbit distance per distance class (NEAR, MIDDLE, FAR, VERY_FAR) before the
-// zoom: at these a 9:16 screen shows a stage of that class whole, with a
-// margin.
-inline constexpr std::array<float, 4> kCameraDistances = {20.f, 26.f, 32.f, 40.f};
+// zoom. Each class is about 1.45 times the one before, so a stage from two
+// to eight grid cells across finds one that frames it to fill most of a
+// portrait screen's width, with a margin, and no nearer class cuts it off.
+inline constexpr std::array<float, 4> kCameraDistances = {11.5f, 16.5f, 24.f, 34.5f};
 // The camera's vertical field of view on a 9:16 screen, in degrees.
 inline constexpr float kCameraFieldOfView = 60.f;
 // One step of the camera buttons: its angle and how long it turns.
@@ -43,8 +44,8 @@ void BuildGameScene(engine::Engine& engine);
 // Where the game's camera stands when a stage starts: looking at the world
 // origin from the stage's initial pitch and yaw at the distance of its
 // distance class (the middle distance for a class outside the list), with
-// the field of view widened on screens taller than 9:16 so the width still
-// shows what a 9:16 screen shows.
+// the field of view the camera manager fits to the camera's screen
+// (CameraManager::FieldOfViewFor).
 void PlaceStageCamera(engine::Camera& camera, Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE distanceType,
                       const engine::Vector3& rotate);
 

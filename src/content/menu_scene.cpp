@@ -1,4 +1,5 @@
 #include "content/menu_scene.h"
+#include "engine/core/startup_timer.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include "content/templates.h"
 #include "content/ui_build.h"
 #include "engine/audio/audio_source.h"
+#include "engine/platform/persistent_data.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/texture_library.h"
@@ -59,6 +61,7 @@ using Veltrane::MenuScene;
 constexpr Color kSkyTint{0.1f, 0.14f, 0.3f, 1.f};
 constexpr Color kTitle{0.85f, 0.95f, 1.f, 1.f};
 constexpr Color kSoftText{0.75f, 0.82f, 0.95f, 1.f};
+constexpr const char* kNoSavingNotice = "Progress is not saved: no save folder";
 constexpr Color kPlay{0.15f, 0.55f, 0.9f, 0.97f};
 constexpr Color kQuiet{0.2f, 0.25f, 0.38f, 0.95f};
 constexpr Color kWindow{0.07f, 0.09f, 0.17f, 0.96f};
@@ -388,6 +391,10 @@ GameObject* TopPanel(engine::Engine& e, GameObject* canvas, MenuScene* menu) {
              &MenuScene::OnTapShowLevelList);
   MenuButton(e, "SettingsButton", top, Place::At(0.5f, 0.5f, {0.f, -380.f}, {460.f, 150.f}), "Settings", 62, kQuiet,
              menu, &MenuScene::OnTapOpenSettingWindowButton);
+  // Said where the player looks first: progress made now will be lost.
+  if (!engine::PersistentData::Saving())
+    ui_build::Label(ui_build::Element(e, "NoSavingNotice", top, Place::At(0.5f, 0.5f, {0.f, -540.f}, {1000.f, 80.f})),
+                    kNoSavingNotice, 40, TextAnchor::MiddleCenter, kSoftText);
   // The debug window is for designers and testers only.
   if (Veltrane::Launch().debug)
     MenuButton(e, "DebugButton", top, {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {40.f, 40.f}, {240.f, 110.f}}, "Debug", 46,
@@ -448,12 +455,7 @@ Veltrane::SettingWindow* SettingsPanel(engine::Engine& e, GameObject* canvas, Me
   settings->SetToggleButtonSE(MenuAssets::Of(e).clips().toggle);
   // Beam colours a colour-blind player can tell apart: kept in the game's
   // own settings file, not in the save records.
-  Veltrane::ToggleButton* palette = SwitchRow(e, "PaletteToggle", window, -280.f, "Colour-blind colours");
-  palette->Setup(Veltrane::IsColourBlindPalette());
-  const engine::Ref<Veltrane::ToggleButton> paletteRef(palette);
-  palette->gameObject()->GetComponent<engine::ui::Button>()->onClick().AddListener([paletteRef] {
-    if (Veltrane::ToggleButton* t = paletteRef.Get()) Veltrane::SetColourBlindPalette(t->IsActive());
-  });
+  settings->SetColourBlindButton(SwitchRow(e, "PaletteToggle", window, -280.f, "Colour-blind colours"));
   MenuButton(e, "CreditButton", window, Place::At(0.5f, 0.5f, {0.f, -425.f}, {720.f, 120.f}), "Credits", 58, kQuiet,
              menu, &MenuScene::OnTapOpenCreditButton);
   MenuButton(e, "PrivacyPolicyButton", window, Place::At(0.5f, 0.5f, {0.f, -565.f}, {720.f, 120.f}), "Privacy Policy",
@@ -527,6 +529,7 @@ GameObject* DebugPanel(engine::Engine& e, GameObject* canvas, MenuScene* menu) {
 // --- assets ------------------------------------------------------------------
 
 void MenuAssets::Build(engine::Engine& e) {
+  const engine::startup::Scope timed("menu assets");
   m_clips.bgm = MenuMusic();
   m_clips.next = engine::AudioClip::Sweep("MenuNext", 660.f, 990.f, 0.11f, 0.18f, {0.003f, 0.06f});
   m_clips.prev = engine::AudioClip::Sweep("MenuPrev", 880.f, 560.f, 0.11f, 0.18f, {0.003f, 0.06f});
@@ -608,7 +611,7 @@ void BuildMenuScene(engine::Engine& e) {
   GameObject* sceneObj = e.CreateGameObject("MenuScene");
   auto* menu = sceneObj->AddComponent<MenuScene>();
 
-  GameObject* canvas = engine::ui::CreateCanvas(e, "Canvas")->gameObject();
+  GameObject* canvas = ui_build::ScreenCanvas(e, "Canvas")->gameObject();
   GameObject* top = TopPanel(e, canvas, menu);
   Veltrane::LevelList* levelList = LevelListPanel(e, canvas, menu);
   Veltrane::StageList* stageList = StageListPanel(e, canvas, menu);

@@ -1,4 +1,5 @@
 #include "content/scene_assets.h"
+#include "engine/core/startup_timer.h"
 
 #include <algorithm>
 #include <array>
@@ -58,6 +59,7 @@ std::shared_ptr<engine::AudioClip> RefusalBuzz() {
 }  // namespace
 
 void SceneAssets::Build(engine::Engine& e) {
+  const engine::startup::Scope timed("stage scene assets");
 
   m_clips.gameBGM = GameMusic();
   m_clips.complete = CompleteChime();

@@ -18,6 +18,13 @@ const ShaderDescription& Lit() {
   return s;
 }
 
+const ShaderDescription& Matte() {
+  static const ShaderDescription s = ShaderDescription(std::string(kMatte))
+                                         .AddColor("_BaseColor", Color::White())
+                                         .AddColor("_Color", Color::White());
+  return s;
+}
+
 const ShaderDescription& Beam() {
   static const ShaderDescription s = ShaderDescription(std::string(kBeam))
                                          .AddColor("_Color", Color::White())
@@ -33,6 +40,11 @@ const ShaderDescription& Track() {
                                          .AddVector("_Tiling", Vector4(1.f, 1.f, 0.f, 0.f))
                                          .AddVector("_ScrollSpeed", Vector4(0.f))
                                          .AddFloat("_IsReverse", 0.f);
+  return s;
+}
+
+const ShaderDescription& Wire() {
+  static const ShaderDescription s = ShaderDescription(std::string(kWire)).AddColor("_Color", Color::White());
   return s;
 }
 
@@ -54,7 +66,7 @@ const ShaderDescription& UI() {
 }
 
 const std::vector<const ShaderDescription*>& All() {
-  static const std::vector<const ShaderDescription*> all = {&Lit(), &Beam(), &Track(), &Particle(), &Sky(), &UI()};
+  static const std::vector<const ShaderDescription*> all = {&Lit(), &Matte(), &Beam(), &Track(), &Wire(), &Particle(), &Sky(), &UI()};
   return all;
 }
 
@@ -80,6 +92,10 @@ MaterialLibrary::MaterialPtr MaterialLibrary::Get(const engine::ShaderDescriptio
 
 MaterialLibrary::MaterialPtr MaterialLibrary::Lit(const engine::Color& base, const engine::Color& emissive) {
   return Get(Shaders::Lit(), "_BaseColor", base, "_EmissiveColor", emissive);
+}
+
+MaterialLibrary::MaterialPtr MaterialLibrary::Matte(const engine::Color& base) {
+  return Get(Shaders::Matte(), "_BaseColor", base, {}, engine::Color::Clear());
 }
 
 MaterialLibrary::MaterialPtr MaterialLibrary::Beam(const engine::Color& color) {

@@ -4,12 +4,17 @@
 //   Lit      surfaces: colour = _BaseColor x _Color, plus _EmissiveColor as
 //            glow. _BaseColor is the object's own colour (targets switch it
 //            when lit), _Color a tint whose alpha fades the object.
+//   Matte    surfaces drawn as Lit but without a glow property, so a
+//            launcher's pulse (it writes every _EmissiveColor of its
+//            body) leaves them unlit: nozzles, frames, mirror backs.
 //   Beam     laser segments and lines: additive, _Color over the ribbon
 //            with a bright core of _EmissiveColor along its centre;
 //            _Pattern (kind, length, speed) dashes the core, kind 0 none.
 //   Track    a carrier's track: _Color, a pattern repeated _Tiling.xy times
 //            and scrolled _ScrollSpeed.x per second, backwards while
 //            _IsReverse is 1.
+//   Wire     the ambient wires: flat ribbons of _Color drawn over the sky
+//            before any body, so every object and panel covers them.
 //   Particle sparks and markers: _Color times the _ShapeTexture sprite.
 //   Sky      the background: a gradient tinted by _Tint.
 //   UI       canvas images: _MainColor times _MainTexture.
@@ -31,15 +36,19 @@ namespace content {
 namespace Shaders {
 
 inline constexpr std::string_view kLit = "Lit";
+inline constexpr std::string_view kMatte = "Matte";
 inline constexpr std::string_view kBeam = "Beam";
 inline constexpr std::string_view kTrack = "Track";
+inline constexpr std::string_view kWire = "Wire";
 inline constexpr std::string_view kParticle = "Particle";
 inline constexpr std::string_view kSky = "Sky";
 inline constexpr std::string_view kUI = "UI";
 
 const engine::ShaderDescription& Lit();
+const engine::ShaderDescription& Matte();
 const engine::ShaderDescription& Beam();
 const engine::ShaderDescription& Track();
+const engine::ShaderDescription& Wire();
 const engine::ShaderDescription& Particle();
 const engine::ShaderDescription& Sky();
 const engine::ShaderDescription& UI();
@@ -57,6 +66,7 @@ class MaterialLibrary {
 
   // The same colours always answer the same material.
   MaterialPtr Lit(const engine::Color& base, const engine::Color& emissive = engine::Color::Black());
+  MaterialPtr Matte(const engine::Color& base);
   MaterialPtr Beam(const engine::Color& color);
   MaterialPtr Track(const engine::Color& color);
   MaterialPtr Particle(const engine::Color& color);

@@ -27,7 +27,9 @@ void ApplyUnlockRule(const Veltrane::StageTable& table) {
   const Veltrane::StageData* previous = nullptr;
   for (const Veltrane::LevelData& level : table.level) {
     for (const auto& stage : level.stageData) {
-      if (!stage) continue;
+      // A stage that could not be loaded is stepped over: never opened,
+      // and never in the way of the stages after it.
+      if (!stage || !stage->Loaded()) continue;
       if (!previous || IsCleared(*previous)) Veltrane::UserDataManager::UnlockStage(stage);
       previous = stage.get();
     }

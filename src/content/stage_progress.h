@@ -13,7 +13,9 @@ struct StagePosition {
 };
 
 // Every stage whose predecessor in table order (across levels) is cleared
-// opens; the first always does. Nothing is ever locked again.
+// opens; the first always does. Nothing is ever locked again. A stage whose
+// file could not be loaded is stepped over: it never opens, and the stage
+// after it follows the one before it.
 void ApplyUnlockRule(const Veltrane::StageTable& table);
 
 // The first open stage not yet cleared; the last open one once every open

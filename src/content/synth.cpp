@@ -9,7 +9,11 @@
 namespace content::synth {
 
 void AddNote(std::vector<float>& buf, const Voice& voice, float start, float seconds, float freq, float amp) {
-  if (buf.empty()) return;
+  AddNote(buf.data(), buf.size(), voice, start, seconds, freq, amp);
+}
+
+void AddNote(float* buf, size_t count, const Voice& voice, float start, float seconds, float freq, float amp) {
+  if (count == 0) return;
   const int first = static_cast<int>(start * kRate);
   const int n = static_cast<int>(seconds * kRate);
   // The music is made at start-up, so the partials and the decay run as
@@ -22,7 +26,7 @@ void AddNote(std::vector<float>& buf, const Voice& voice, float start, float sec
   std::complex<double> p1(1.0, 0.0), p2(1.0, 0.0);
   const double decayStep = std::exp(-static_cast<double>(voice.decay) / (static_cast<double>(seconds) * kRate));
   double decay = 1.0;
-  const int size = static_cast<int>(buf.size());
+  const int size = static_cast<int>(count);
   int at = ((first % size) + size) % size;
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
@@ -30,7 +34,7 @@ void AddNote(std::vector<float>& buf, const Voice& voice, float start, float sec
     const float release = std::min(1.f, static_cast<float>(n - i) / (voice.release * kRate));
     const float env = attack * release * static_cast<float>(decay);
     const float v = static_cast<float>(p1.imag()) + voice.overtone * static_cast<float>(p2.imag());
-    buf[static_cast<size_t>(at)] += amp * env * v;
+    buf[at] += amp * env * v;
     if (++at == size) at = 0;
     p1 *= turn1;
     p2 *= turn2;
@@ -47,16 +51,19 @@ std::shared_ptr<engine::AudioClip> MonoClip(const char* name, std::vector<float>
 }
 
 std::shared_ptr<engine::AudioClip> LoopClip(const char* name, const ChordLoop& loop, const Voice& voice) {
-  std::vector<float> buf(static_cast<size_t>(static_cast<float>(loop.chords.size()) * loop.bar * kRate), 0.f);
-  for (size_t c = 0; c < loop.chords.size(); ++c) {
-    const std::array<float, 4>& chord = loop.chords[c];
-    const float bar = loop.bar * static_cast<float>(c);
-    AddNote(buf, voice, bar, loop.bar, chord[0] * 0.5f, loop.bassAmp);
-    for (size_t k = 0; k < loop.pattern.size(); ++k)
-      AddNote(buf, voice, bar + loop.step * static_cast<float>(k), loop.noteSeconds,
-              chord[static_cast<size_t>(loop.pattern[k])], loop.noteAmp);
-  }
-  return MonoClip(name, std::move(buf));
+  // Music takes the longest of the clips to make and is not needed for the
+  // first frame: it is made on the engine's clip worker.
+  const auto frames = static_cast<int>(static_cast<float>(loop.chords.size()) * loop.bar * kRate);
+  return engine::AudioClip::CreateInBackground(name, frames, 1, kRate, [loop, voice](float* buf, size_t count) {
+    for (size_t c = 0; c < loop.chords.size(); ++c) {
+      const std::array<float, 4>& chord = loop.chords[c];
+      const float bar = loop.bar * static_cast<float>(c);
+      AddNote(buf, count, voice, bar, loop.bar, chord[0] * 0.5f, loop.bassAmp);
+      for (size_t k = 0; k < loop.pattern.size(); ++k)
+        AddNote(buf, count, voice, bar + loop.step * static_cast<float>(k), loop.noteSeconds,
+                chord[static_cast<size_t>(loop.pattern[k])], loop.noteAmp);
+    }
+  });
 }
 
 }  // namespace content::synth

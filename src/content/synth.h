@@ -27,6 +27,7 @@ struct Voice {
 // One note added into `buf`; a tail that runs past the end wraps to the
 // start, so a looped clip has no seam.
 void AddNote(std::vector<float>& buf, const Voice& voice, float start, float seconds, float freq, float amp);
+void AddNote(float* buf, size_t count, const Voice& voice, float start, float seconds, float freq, float amp);
 
 std::shared_ptr<engine::AudioClip> MonoClip(const char* name, std::vector<float> samples);
 
@@ -43,6 +44,7 @@ struct ChordLoop {
   float noteAmp = 0.05f;
 };
 
+// Made in the background (AudioClip::CreateInBackground).
 std::shared_ptr<engine::AudioClip> LoopClip(const char* name, const ChordLoop& loop, const Voice& voice);
 
 }  // namespace content::synth

@@ -1,4 +1,5 @@
 #include "content/templates.h"
+#include "engine/core/startup_timer.h"
 
 #include <string>
 #include <vector>
@@ -36,20 +37,38 @@ using Veltrane::OBJECT_KIND;
 constexpr float kBodySize = 1.f;
 // A mirror plate's thickness; its front face is the mirror's own plane.
 constexpr float kMirrorThickness = 0.12f;
+// The plate inside the mirror's frame.
+constexpr float kMirrorPlate = 0.86f;
 // The launch point lies this far in front of the launcher's centre, just
 // outside its collider, so the beam does not start inside its own body.
 constexpr float kLaunchPointOffset = 0.65f;
 constexpr float kBeamWidth = 0.14f;
 constexpr float kTrackWidth = 0.22f;
 constexpr float kSpokeWidth = 0.05f;
+// Tap shapes are wider than the thin lines they stand for, so a finger
+// finds them.
+constexpr float kTrackTapWidth = 0.7f;
+constexpr float kSpokeTapWidth = 0.7f;
 
 // Colours of the objects' bodies.
 constexpr Color kLauncherBody{0.16f, 0.18f, 0.22f, 1.f};
-constexpr Color kMirrorFront{0.78f, 0.88f, 0.98f, 1.f};
-constexpr Color kMirrorGlow{0.05f, 0.08f, 0.12f, 1.f};
-constexpr Color kMirrorBack{0.12f, 0.13f, 0.16f, 1.f};
+// The barrel stays dark against the glowing body, its muzzle bright, so the
+// side the beam leaves from reads from across the stage.
+constexpr Color kLauncherBarrel{0.07f, 0.075f, 0.09f, 1.f};
+constexpr Color kLauncherMuzzle{0.85f, 0.85f, 0.85f, 1.f};
+// A mirror's front is bright from every side, lit or not; its back is dark
+// and dull. Fixed mirrors sit in a plain iron frame with corner bolts,
+// carried ones in a frame of the carriers' own colour and glow.
+constexpr Color kMirrorFront{0.7f, 0.8f, 0.9f, 1.f};
+constexpr Color kMirrorGlow{0.22f, 0.28f, 0.34f, 1.f};
+constexpr Color kMirrorBack{0.05f, 0.05f, 0.06f, 1.f};
+constexpr Color kMirrorGlint{1.f, 1.f, 1.f, 0.55f};
+constexpr Color kFixedFrame{0.3f, 0.28f, 0.26f, 1.f};
 constexpr Color kFocusRing{0.55f, 0.58f, 0.64f, 1.f};
 constexpr Color kFocusDark{0.08f, 0.08f, 0.1f, 1.f};
+// A lit target's own surface: dim, so the glow of the beam's colour is what
+// shows (a white body would wash every colour out to white).
+constexpr Color kFocusLit{0.18f, 0.18f, 0.2f, 1.f};
 constexpr Color kBlockBody{0.3f, 0.32f, 0.38f, 1.f};
 constexpr Color kThroughBody{0.55f, 0.8f, 1.f, 0.35f};
 constexpr Color kCarrierBody{0.42f, 0.46f, 0.55f, 1.f};
@@ -73,6 +92,15 @@ GameObject* Part(engine::Engine& e, GameObject* parent, const char* name, const 
 // The "Collider" child: unit scale, so the shape's numbers are world units.
 GameObject* ColliderChild(engine::Engine& e, GameObject* parent) {
   return e.CreateTemplate("Collider", &parent->transform());
+}
+
+// A shape that takes the player's taps for its object and lets beams pass.
+engine::BoxCollider* TapCollider(engine::Engine& e, GameObject* parent, const Vector3& size) {
+  GameObject* go = ColliderChild(e, parent);
+  go->SetLayer(engine::kTapOnlyLayer);
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize(size);
+  return box;
 }
 
 // The tap marker the object base hides at creation; a child, since hiding
@@ -101,9 +129,13 @@ GameObject* BuildLauncher(engine::Engine& e, GameAssets& a) {
   GameObject* root = e.CreateTemplate("LaserLauncher");
   auto* launcher = root->AddComponent<Veltrane::LaserLauncher>();
   launcher->SetKind(Veltrane::LASER_LAUNCHER);
-  // The body glows in the beam's colour: every Lit material below pulses.
+  // The body glows in the beam's colour (every Lit material below pulses);
+  // a dark barrel on the +z face ends in a glowing muzzle where the beam
+  // starts. Both stop short of the launch point.
   GameObject* body = Part(e, root, "Body", "cube", mats.Lit(kLauncherBody), Vector3(0.9f * kBodySize));
-  Part(e, root, "Nozzle", "cylinder", mats.Lit(kLauncherBody), {0.45f, 0.3f, 0.45f}, {0.f, 0.f, 0.45f},
+  Part(e, root, "Nozzle", "cylinder", mats.Matte(kLauncherBarrel), {0.46f, 0.2f, 0.46f}, {0.f, 0.f, 0.52f},
+       {90.f, 0.f, 0.f});
+  Part(e, root, "Muzzle", "torus", mats.Lit(kLauncherMuzzle), {0.36f, 0.5f, 0.36f}, {0.f, 0.f, 0.62f},
        {90.f, 0.f, 0.f});
   ColliderChild(e, root)->AddComponent<engine::BoxCollider>()->SetSize(Vector3(kBodySize));
   GameObject* launchPoint = e.CreateTemplate("LaunchPoint", &root->transform());
@@ -119,22 +151,73 @@ GameObject* BuildLauncher(engine::Engine& e, GameAssets& a) {
   return root;
 }
 
+// The four bars round a mirror's plate, standing a little proud of its
+// front, and optionally a bolt on each corner.
+GameObject* MirrorFrame(engine::Engine& e, GameObject* root, const char* name, std::shared_ptr<engine::Material> mat,
+                        bool bolts) {
+  GameObject* frame = e.CreateTemplate(name, &root->transform());
+  const float bar = 0.5f * (kBodySize - kMirrorPlate);
+  const float depth = kMirrorThickness + 0.05f;
+  const float z = 0.025f - 0.5f * depth;
+  const float mid = 0.5f * (kMirrorPlate + bar);
+  Part(e, frame, "Top", "cube", mat, {kBodySize, bar, depth}, {0.f, mid, z});
+  Part(e, frame, "Bottom", "cube", mat, {kBodySize, bar, depth}, {0.f, -mid, z});
+  Part(e, frame, "Left", "cube", mat, {bar, kMirrorPlate, depth}, {-mid, 0.f, z});
+  Part(e, frame, "Right", "cube", mat, {bar, kMirrorPlate, depth}, {mid, 0.f, z});
+  if (bolts) {
+    for (const float x : {-mid, mid})
+      for (const float y : {-mid, mid})
+        Part(e, frame, "Bolt", "sphere", mat, Vector3(1.5f * bar), {x, y, 0.03f});
+  }
+  return frame;
+}
+
 GameObject* BuildReflector(engine::Engine& e, GameAssets& a) {
   MaterialLibrary& mats = a.materials();
   GameObject* root = e.CreateTemplate("Reflector");
   auto* mirror = root->AddComponent<Veltrane::Reflector>();
   mirror->SetKind(Veltrane::REFLECTOR);
-  // The bright side faces +z; the dark back shows which side does not turn beams.
+  // The bright side faces +z, its face in the mirror's plane, with a glint
+  // across it; the dark back shows which side does not turn beams. A frame
+  // round both gives the plate its thickness from any angle.
   GameObject* front = Part(e, root, "Mirror", "cube", mats.Lit(kMirrorFront, kMirrorGlow),
-                           {kBodySize, kBodySize, kMirrorThickness * 0.5f}, {0.f, 0.f, -kMirrorThickness * 0.25f});
-  Part(e, root, "Back", "cube", mats.Lit(kMirrorBack), {kBodySize, kBodySize, kMirrorThickness * 0.5f},
+                           {kMirrorPlate, kMirrorPlate, kMirrorThickness * 0.5f}, {0.f, 0.f, -kMirrorThickness * 0.25f});
+  Part(e, root, "Back", "cube", mats.Matte(kMirrorBack), {kMirrorPlate, kMirrorPlate, kMirrorThickness * 0.5f},
        {0.f, 0.f, -kMirrorThickness * 0.75f});
+  for (const float offset : {-0.16f, 0.1f})
+    Part(e, root, "Glint", "cube", mats.Particle(kMirrorGlint), {0.07f, 0.8f * kMirrorPlate, 0.004f},
+         {offset, 0.f, 0.004f}, {0.f, 0.f, 40.f});
+  mirror->SetFixedMark(MirrorFrame(e, root, "FixedFrame", mats.Matte(kFixedFrame), /*bolts=*/true));
+  mirror->SetCarriedMark(MirrorFrame(e, root, "CarriedFrame", mats.Lit(kCarrierBody, kCarrierGlow), /*bolts=*/false));
   auto* box = ColliderChild(e, root)->AddComponent<engine::BoxCollider>();
   box->SetSize({kBodySize, kBodySize, kMirrorThickness});
   box->SetCenter({0.f, 0.f, -kMirrorThickness * 0.5f});
   mirror->SetRenderer(front->GetComponent<engine::MeshRenderer>());
   mirror->SetShineCircleParticle(ShineCircle(e, root, mats));
   return root;
+}
+
+// The glow round a lit target: a few large soft sprites at its centre, born
+// in the glow's colour (the target sets it) and short-lived. The body hides
+// their middle, so what shows is a ring of light round it.
+engine::ParticleSystem* FocusHalo(engine::Engine& e, GameObject* parent, MaterialLibrary& mats) {
+  GameObject* go = e.CreateTemplate("Halo", &parent->transform());
+  go->SetLayer(engine::kIgnoreRaycastLayer);
+  go->SetActive(false);
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  auto& s = ps->settings();
+  s.shape = engine::ParticleSystem::Shape::Point;
+  s.startSpeed = 0.f;
+  s.startLifetime = 0.4f;
+  s.startSize = 2.6f * kBodySize;
+  s.startColor = Color(1.f, 1.f, 1.f, 0.3f);
+  s.rateOverTime = 15.f;
+  // Lit means lit at once: the first sprites come with the first frame.
+  s.burstCount = 3;
+  s.duration = 0.4f;
+  s.maxParticles = 12;
+  ps->SetSharedMaterial(mats.Particle(Color::White()));
+  return ps;
 }
 
 GameObject* BuildFocus(engine::Engine& e, GameAssets& a) {
@@ -149,12 +232,13 @@ GameObject* BuildFocus(engine::Engine& e, GameAssets& a) {
   ColliderChild(e, root)->AddComponent<engine::SphereCollider>()->SetRadius(0.5f * kBodySize);
   focus->SetEnergyBoxColorTable(a.colorTable());
   focus->SetEmissiveSpeed(1.f);
-  focus->SetActiveColor(Color::White());
+  focus->SetActiveColor(kFocusLit);
   focus->SetInactiveColor(kFocusDark);
   focus->SetInactiveEmissiveColor(Color::Black());
   focus->SetLaserHitSE(a.clips().laserHit);
   focus->SetRenderer(body->GetComponent<engine::MeshRenderer>());
   focus->SetShineCircleParticle(ShineCircle(e, root, mats));
+  focus->SetHaloParticle(FocusHalo(e, root, mats));
   return root;
 }
 
@@ -192,10 +276,15 @@ GameObject* BuildMoveContainer(engine::Engine& e, GameAssets& a) {
     GameObject* p = e.CreateTemplate(name, &root->transform());
     p->AddComponent<engine::MeshRenderer>("torus", mats.Lit(kCarrierBody, kCarrierGlow));
     p->transform().SetLocalScale({1.3f, 0.6f, 1.3f});
+    // The ring takes taps, a little beyond its rim so a finger finds it;
+    // in the point's scaled space, so 1.8 x 1.2 x 1.8.
+    p->SetLayer(engine::kTapOnlyLayer);
+    p->AddComponent<engine::BoxCollider>()->SetSize({1.385f, 2.f, 1.385f});
     points.push_back(&p->transform());
   }
   mover->SetMovePoints(points);
   mover->SetLineRenderer(track);
+  mover->SetTrackCollider(points[0]->gameObject()->AddComponent<engine::BoxCollider>(), kTrackTapWidth);
   mover->SetMoveTime(0.3f);
   mover->SetDriveSE(a.clips().moveDrive);
   return root;
@@ -208,6 +297,9 @@ GameObject* BuildRotateContainer(engine::Engine& e, GameAssets& a) {
   rotator->SetKind(Veltrane::ROTATE_CONTAINER);
   // A ring around the carried object's waist shows the axis it turns about.
   Part(e, root, "Ring", "torus", mats.Lit(kCarrierBody, kCarrierGlow), {1.5f, 0.8f, 1.5f});
+  // The ring and the band round the carried object's waist take taps, a
+  // little beyond the rim so a finger finds them.
+  TapCollider(e, root, {1.8f, 1.2f, 1.8f});
   rotator->SetRotateTime(0.5f);
   rotator->SetDriveSE(a.clips().rotateDrive);
   rotator->SetShineCircleParticle(ShineCircle(e, root, mats));
@@ -230,6 +322,9 @@ GameObject* BuildRotateTable(engine::Engine& e, GameAssets& a) {
     line->SetWidth(kSpokeWidth, kSpokeWidth);
     line->SetColor(kSpokeColor);
     line->SetSharedMaterial(mats.Beam(kSpokeColor));
+    // The table lays this box along the spoke (its length set there).
+    go->SetLayer(engine::kTapOnlyLayer);
+    go->AddComponent<engine::BoxCollider>()->SetSize({kSpokeTapWidth, kSpokeTapWidth, 1.f});
     lines.push_back(go);
   }
   table->SetChildGimmickLineObjects(lines);
@@ -245,6 +340,7 @@ GameObject* BuildRotateTable(engine::Engine& e, GameAssets& a) {
   GameObject* face = e.CreateTemplate("Face", &root->transform());
   Part(e, face, "FaceMesh", "cube", mats.Lit(kCarrierBody, kCarrierGlow), Vector3(0.42f), Vector3(0.f),
        {35.26f, 45.f, 0.f});
+  TapCollider(e, root, Vector3(1.6f));  // the hub, reaching halfway to the children
   table->SetVertexTransform(&vertex->transform());
   table->SetEdgeTransform(&edge->transform());
   table->SetFaceTransform(&face->transform());
@@ -299,7 +395,10 @@ engine::Color LaserColor(const Veltrane::EnergyBoxColorTable& table, LaserTypes:
 }
 
 const std::shared_ptr<Veltrane::StageTable>& GameAssets::stageTable() {
-  if (!m_stageTable) m_stageTable = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  if (!m_stageTable) {
+    const engine::startup::Scope timed("stage table");
+    m_stageTable = Veltrane::StageLoader::LoadTable(Veltrane::AssetsDirectory());
+  }
   return m_stageTable;
 }
 
@@ -314,6 +413,7 @@ engine::GameObject* GameAssets::ObjectTemplate(Veltrane::OBJECT_KIND kind) const
 }
 
 void GameAssets::Build(engine::Engine& e) {
+  const engine::startup::Scope timed("game assets");
   m_colorTable = Veltrane::EnergyBoxColorTableLoader::LoadResource(Veltrane::AssetsDirectory());
   if (!m_colorTable) m_colorTable = std::make_shared<Veltrane::EnergyBoxColorTable>();
 

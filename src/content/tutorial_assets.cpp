@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/hud_layout.h"
 #include "content/paint.h"
 #include "content/scene_assets.h"
 #include "content/ui_build.h"
@@ -48,6 +50,8 @@ struct Page {
   // The hole of a focus page where the template puts it; a page that
   // follows an object moves it from there.
   Place hole = Place::At(0.5f, 0.5f, {0.f, 0.f}, {300.f, 300.f});
+  // Where the hole stands on a landscape screen, when that differs.
+  std::optional<Place> landscapeHole = std::nullopt;
   // Whether presses in the hole reach what it shows (the HUD controls a
   // page points at); over a stage object the whole overlay takes the tap.
   bool holePassesPointer = false;
@@ -59,18 +63,12 @@ struct TutorialLayout {
   std::vector<Page> pages;
 };
 
-// The band the HUD's bottom row (the camera buttons) stands in: low on the
-// screen without adverts, lifted clear of the advert strip with them. The
-// hole over the row covers both places, and the hint stays above it.
-constexpr float kBottomRowBandFrom = 85.f;
-constexpr float kBottomRowBandHeight = 260.f;
-
 // Pages with a text take one message each, in page order; the hint under
 // every page takes the last one.
 std::vector<TutorialLayout> Tutorials() {
   using K = Page::Kind;
-  const Place cameraButtons = Place::At(0.5f, 0.f, {0.f, kBottomRowBandFrom}, {900.f, kBottomRowBandHeight});
-  const Place zoomBar = Place::At(1.f, 0.5f, {-10.f, 0.f}, {130.f, 820.f});
+  const Place& cameraButtons = hud_layout::kCameraControlsHolePortrait;
+  const Place& zoomBar = hud_layout::kZoomBarHole;
   return {
       {"TutorialTapCarrier",
        kTapCarrierMessages,
@@ -80,7 +78,12 @@ std::vector<TutorialLayout> Tutorials() {
         {K::TapLecture, Veltrane::ROTATE_CONTAINER}}},
       {"TutorialTurnCamera",
        kTurnCameraMessages,
-       {{K::Focus, Veltrane::_NONE, cameraButtons, true}, {K::Focus, Veltrane::_NONE, zoomBar, true}, {K::Plain}}},
+       {{.kind = K::Focus,
+         .hole = cameraButtons,
+         .landscapeHole = hud_layout::kCameraControlsHoleLandscape,
+         .holePassesPointer = true},
+        {.kind = K::Focus, .hole = zoomBar, .holePassesPointer = true},
+        {.kind = K::Plain}}},
   };
 }
 
@@ -166,6 +169,8 @@ GameObject* TutorialTemplate(engine::Engine& e, const TutorialLayout& layout,
     auto* dim = ui_build::Plate(TemplateElement(e, "Dim", obj, Place::Fill()), kDim);
     if (page.kind == Page::Kind::Focus) {
       GameObject* holeObj = TemplateElement(e, "Hole", obj, page.hole);
+      if (page.landscapeHole)
+        holeObj->AddComponent<engine::ui::OrientedPlacement>()->Set(page.hole, *page.landscapeHole);
       auto* hole = holeObj->AddComponent<engine::ui::Hole>();
       hole->SetPassesPointer(page.holePassesPointer);
       dim->AddHole(hole);
@@ -180,10 +185,13 @@ GameObject* TutorialTemplate(engine::Engine& e, const TutorialLayout& layout,
     }
     tutorial->AddScreenText(TextBox(e, obj));
   }
-  // Last, so it draws over every page.
+  // Last, so it draws over every page; above the band of the bottom row,
+  // which the hole over the camera buttons covers lifted or not.
+  const Place& band = hud_layout::kCameraControlsHolePortrait;
+  const float hintAbove = band.position.y + band.size.y + 20.f;
   tutorial->AddScreenText(TemplateLabel(
       TemplateElement(e, "Hint", root,
-                      Place::At(0.5f, 0.f, {0.f, kBottomRowBandFrom + kBottomRowBandHeight + 20.f}, {900.f, 80.f})),
+                      Place::At(0.5f, 0.f, {0.f, hintAbove}, {900.f, 80.f})),
       42, kHint));
   return root;
 }

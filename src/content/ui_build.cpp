@@ -15,25 +15,19 @@ namespace {
 // Above the HUD and the result panel.
 constexpr int kFadeSortOrder = 100;
 
-void Put(engine::ui::RectTransform* rt, const Place& place) {
-  rt->SetAnchors(place.anchorMin, place.anchorMax);
-  rt->SetPivot(place.pivot);
-  rt->SetAnchoredPosition(place.position);
-  rt->SetSizeDelta(place.size);
-}
 }  // namespace
 
 engine::GameObject* Element(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                             const Place& place) {
   engine::ui::RectTransform* rt = engine::ui::CreateUiObject(e, name, &parent->transform());
-  Put(rt, place);
+  engine::ui::Apply(*rt, place);
   return rt->gameObject();
 }
 
 engine::GameObject* TemplateElement(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                                     const Place& place) {
   engine::GameObject* go = e.CreateTemplate(name, parent ? &parent->transform() : nullptr);
-  Put(go->AddComponent<engine::ui::RectTransform>(), place);
+  engine::ui::Apply(*go->AddComponent<engine::ui::RectTransform>(), place);
   return go;
 }
 
@@ -68,8 +62,21 @@ engine::ui::Button* CaptionButton(engine::Engine& e, const std::string& name, en
   return button;
 }
 
+engine::ui::Canvas* ScreenCanvas(engine::Engine& e, const std::string& name) {
+  engine::ui::Canvas* canvas = engine::ui::CreateCanvas(e, name);
+  canvas->SetScreenMatchMode(engine::ui::Canvas::ScreenMatchMode::Expand);
+  return canvas;
+}
+
+engine::GameObject* OrientedElement(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                                    const Place& portrait, const Place& landscape) {
+  engine::GameObject* go = Element(e, name, parent, portrait);
+  go->AddComponent<engine::ui::OrientedPlacement>()->Set(portrait, landscape);
+  return go;
+}
+
 Veltrane::FadeObject* FadeScreen(engine::Engine& e) {
-  engine::ui::Canvas* canvas = engine::ui::CreateCanvas(e, "FadeCanvas");
+  engine::ui::Canvas* canvas = ScreenCanvas(e, "FadeCanvas");
   canvas->SetSortOrder(kFadeSortOrder);
   engine::GameObject* go = Element(e, "Fade", canvas->gameObject(), Place::Fill());
   engine::ui::Image* image = Plate(go, engine::Color(0.f, 0.f, 0.f, 1.f));

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
+#include "engine/ui/oriented_placement.h"
 #include "engine/ui/text.h"
 
 namespace engine::ui {
@@ -25,20 +26,7 @@ class FadeObject;
 
 namespace content::ui_build {
 
-struct Place {
-  engine::Vector2 anchorMin{0.5f};
-  engine::Vector2 anchorMax{0.5f};
-  engine::Vector2 pivot{0.5f};
-  engine::Vector2 position{0.f};
-  engine::Vector2 size{100.f};
-
-  // A point anchor at (ax, ay) of the parent with the pivot there too.
-  static Place At(float ax, float ay, const engine::Vector2& position, const engine::Vector2& size) {
-    return {{ax, ay}, {ax, ay}, {ax, ay}, position, size};
-  }
-  // Stretched over the whole parent.
-  static Place Fill() { return {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f}}; }
-};
+using Place = engine::ui::Placement;
 
 engine::GameObject* Element(engine::Engine& e, const std::string& name, engine::GameObject* parent, const Place& place);
 // The same under a template (or as a template's root when `parent` is null):
@@ -52,6 +40,14 @@ engine::ui::Image* Plate(engine::GameObject* go, const engine::Color& color,
 // A plate with a button on it and a caption over it.
 engine::ui::Button* CaptionButton(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                                   const Place& place, const std::string& caption, const engine::Color& color);
+
+// A root canvas for the game's screens: laid out for 1080 x 1920 and scaled
+// so that whole rectangle fits any screen, portrait or landscape (the canvas
+// grows along the longer side; elements anchored to edges follow them).
+engine::ui::Canvas* ScreenCanvas(engine::Engine& e, const std::string& name);
+// An element placed one way on a portrait screen and another on a landscape one.
+engine::GameObject* OrientedElement(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                                    const Place& portrait, const Place& landscape);
 
 // A canvas of its own, drawn over every other, with a black full-screen
 // image that starts opaque and the fade behaviour on it.

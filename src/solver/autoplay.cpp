@@ -73,31 +73,37 @@ void Autoplay::PlanStages() {
 }
 
 bool Autoplay::SolveCurrent(engine::Engine& game) {
-  const auto [level, stage] = m_plan[m_current];
-  m_stageData = m_table->GetStageDataByIndex(level, stage);
-  m_taps.clear();
-  m_nextTap = 0;
-  std::string why;
-  {
+  if (m_solved.empty()) {
+    // Every stage of the plan at once, in one world: its assets are built
+    // once, and it is gone before the first stage is played.
     StageWorld world;
-    if (!world.Load(m_stageData, level, stage)) {
-      why = "the stage could not be built";
-    } else {
+    for (const auto& [level, stage] : m_plan) {
+      Solved& s = m_solved.emplace_back();
+      const auto data = m_table->GetStageDataByIndex(level, stage);
+      if (!world.Load(data, level, stage)) {
+        s.why = "the stage could not be built";
+        continue;
+      }
       StageSolver solver(world);
       const Solution solution = solver.error().empty() ? solver.Solve() : Solution{};
       if (!solver.error().empty()) {
-        why = solver.error();
+        s.why = solver.error();
       } else if (!solution.solvable) {
-        why = "the solver found no solution";
+        s.why = "the solver found no solution";
       } else {
         for (int c : StageSolver::TapOrder(solution))
-          m_taps.push_back({solver.carriers()[static_cast<size_t>(c)].index});
+          s.taps.push_back({solver.carriers()[static_cast<size_t>(c)].index});
       }
     }
+    game.MakeCurrent();
   }
-  game.MakeCurrent();
-  if (why.empty()) return true;
-  Fail("stage " + std::to_string(level + 1) + "-" + std::to_string(stage + 1) + ": " + why);
+  const auto [level, stage] = m_plan[m_current];
+  m_stageData = m_table->GetStageDataByIndex(level, stage);
+  m_nextTap = 0;
+  const Solved& s = m_solved[m_current];
+  m_taps = s.taps;
+  if (s.why.empty()) return true;
+  Fail("stage " + std::to_string(level + 1) + "-" + std::to_string(stage + 1) + ": " + s.why);
   return false;
 }
 

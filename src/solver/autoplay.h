@@ -45,8 +45,9 @@ class Autoplay {
   Autoplay& operator=(const Autoplay&) = delete;
 
   // Takes `game`'s stage table, the one its menu shows. False, with the
-  // reason in error(), when there is no such stage. Each stage is solved,
-  // in a world of its own, when its turn comes.
+  // reason in error(), when there is no such stage. The stages to play are
+  // solved together, in one world of their own, when the first one's turn
+  // comes; a stage without a solution fails the run when its turn comes.
   bool Prepare(engine::Engine& game);
 
   // Call after every frame of `game`: looks at the world and presses or
@@ -93,6 +94,12 @@ class Autoplay {
   int m_stagesCleared = 0;
   std::shared_ptr<Veltrane::StageData> m_stageData;
   std::vector<Tap> m_taps;
+  // The taps of every stage of the plan, or why there are none.
+  struct Solved {
+    std::vector<Tap> taps;
+    std::string why;
+  };
+  std::vector<Solved> m_solved;
   size_t m_nextTap = 0;
   int m_tapsPlayed = 0;
   Phase m_phase = Phase::Menu;

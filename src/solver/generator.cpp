@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "game/stage/stage_io.h"
 #include "solver/stage_checks.h"
+#include "solver/start_camera.h"
 #include "solver/stage_solver.h"
 #include "solver/stage_world.h"
 #include "solver/verify.h"
@@ -635,7 +636,10 @@ bool FitCamera(StageWorld& world, StageSolver& solver, const Recipe& recipe, con
       for (float yaw : yaws) {
         stage->cameraType = static_cast<Veltrane::PlayerCameraTypes::CAMERA_DISTANCE_TYPE>(type);
         stage->rotate = {pitch, Wrap360(yaw), 0.f};
-        if (CheckInView(world, solver).empty() && CheckTappable(world, solver, taps).empty()) return true;
+        // From the first that shows everything, the starting-view checks
+        // (framing, tap areas, spacing) take over the search.
+        if (CheckInView(world, solver).empty() && CheckTappable(world, solver, taps).empty())
+          return FitStartCamera(world, solver, taps).empty();
       }
     }
   }

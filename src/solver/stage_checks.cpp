@@ -15,6 +15,7 @@
 #include "game/gimmicks/laser_launcher.h"
 #include "game/gimmicks/move_container.h"
 #include "game/play/object_base.h"
+#include "game/play/player_controller.h"
 #include "game/play/stage_manager.h"
 #include "solver/stage_solver.h"
 #include "solver/stage_world.h"
@@ -85,6 +86,24 @@ std::string Vec(const engine::Vector3& v) {
   return buf;
 }
 
+// Calls `meet(a, b)` (a < b) for every pair of boxes that overlap by more
+// than `slack`: sorted on x and swept, so the cost is n log n plus the
+// pairs whose x ranges meet, not every pair of a crowded stage.
+template <class Meet>
+void ForEachOverlappingPair(const std::vector<Bounds>& boxes, float slack, Meet&& meet) {
+  std::vector<size_t> order(boxes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].min.x < boxes[b].min.x; });
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Bounds& first = boxes[order[i]];
+    for (size_t j = i + 1; j < order.size(); ++j) {
+      const Bounds& second = boxes[order[j]];
+      if (second.min.x + slack >= first.max.x) break;  // no later box reaches back either
+      if (first.Overlaps(second, slack)) meet(std::min(order[i], order[j]), std::max(order[i], order[j]));
+    }
+  }
+}
+
 }  // namespace
 
 bool Bounds::Overlaps(const Bounds& o, float slack) const {
@@ -95,6 +114,11 @@ bool Bounds::Overlaps(const Bounds& o, float slack) const {
 bool ObjectBounds(const ObjectBase& obj, Bounds& out) {
   std::vector<const engine::Collider*> colliders;
   OwnColliders(obj.transform(), obj, colliders);
+  // A carrier's own shapes (ring, track, spokes) only take taps: they are
+  // no body that could stand in another's way.
+  if (obj.Kind() == Veltrane::MOVE_CONTAINER || obj.Kind() == Veltrane::ROTATE_CONTAINER ||
+      obj.Kind() == Veltrane::ROTATE_TABLE_CONTAINER)
+    colliders.clear();
   bool first = true;
   for (const engine::Collider* c : colliders) {
     const engine::Transform& t = c->transform();
@@ -146,13 +170,8 @@ bool FindTapPointOn(const ObjectBase& carrier, engine::Vector2& out, const ViewF
     if (s.z <= camera->nearClipPlane() || s.x < frame.left * w || s.x > frame.right * w || s.y < frame.bottom * h ||
         s.y > frame.top * h)
       continue;
-    // The player's input: the first collider on the ray, the object on
-    // that collider's parent.
-    const engine::Ray ray = camera->ScreenPointToRay({s.x, s.y});
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit) || !hit.collider) continue;
-    const engine::Transform* parent = hit.collider->transform().parent();
-    const ObjectBase* tapped = parent ? parent->gameObject()->GetComponent<ObjectBase>() : nullptr;
+    // What the player's input selects there.
+    const ObjectBase* tapped = Veltrane::PlayerController::TappedObjectAt(*camera, {s.x, s.y});
     if (tapped && (tapped == &carrier || tapped->transform().IsChildOf(&carrier.transform()))) {
       out = {s.x, s.y};
       return true;
@@ -298,28 +317,53 @@ std::vector<std::string> CheckOverlaps(StageWorld& world, StageSolver& solver) {
 
   // Touching faces are fine; a beam-width of slack keeps rounding quiet.
   constexpr float kSlack = 0.02f;
-  for (size_t a = 0; a < bodies.size(); ++a) {
-    for (size_t b = a + 1; b < bodies.size(); ++b) {
-      bool hit = false;
-      std::string when;
-      if (bodies[a].group == bodies[b].group) {
-        // Riding together: the same pose index is the same moment.
-        for (size_t k = 0; k < poses[a].size() && !hit; ++k)
-          if (poses[a][k].Overlaps(poses[b][k], kSlack)) hit = true;
-      } else {
-        for (size_t i = 0; i < poses[a].size() && !hit; ++i) {
-          for (size_t j = 0; j < poses[b].size() && !hit; ++j) {
-            if (!poses[a][i].Overlaps(poses[b][j], kSlack)) continue;
-            hit = true;
-            const int sa = bodies[a].group >= 0 ? stepCount[static_cast<size_t>(bodies[a].group)] : 1;
-            const int sb = bodies[b].group >= 0 ? stepCount[static_cast<size_t>(bodies[b].group)] : 1;
-            if (static_cast<int>(i) >= sa || static_cast<int>(j) >= sb) when = " while a carrier moves";
-          }
-        }
-      }
-      if (hit) problems.push_back(Describe(*bodies[a].obj) + " overlaps " + Describe(*bodies[b].obj) + when);
+  // Each body's box over all its poses: only pairs whose boxes meet can
+  // overlap in some pose.
+  std::vector<Bounds> swept(bodies.size());
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    swept[i] = poses[i].front();
+    for (const Bounds& p : poses[i]) {
+      swept[i].min = glm::min(swept[i].min, p.min);
+      swept[i].max = glm::max(swept[i].max, p.max);
     }
   }
+  struct Hit {
+    size_t a, b;
+    bool moving;
+  };
+  std::vector<Hit> hits;
+  size_t unlisted = 0;
+  ForEachOverlappingPair(swept, kSlack, [&](size_t a, size_t b) {
+    bool hit = false, moving = false;
+    if (bodies[a].group == bodies[b].group) {
+      // Riding together: the same pose index is the same moment.
+      for (size_t k = 0; k < poses[a].size() && !hit; ++k)
+        if (poses[a][k].Overlaps(poses[b][k], kSlack)) hit = true;
+    } else {
+      for (size_t i = 0; i < poses[a].size() && !hit; ++i) {
+        for (size_t j = 0; j < poses[b].size() && !hit; ++j) {
+          if (!poses[a][i].Overlaps(poses[b][j], kSlack)) continue;
+          hit = true;
+          const int sa = bodies[a].group >= 0 ? stepCount[static_cast<size_t>(bodies[a].group)] : 1;
+          const int sb = bodies[b].group >= 0 ? stepCount[static_cast<size_t>(bodies[b].group)] : 1;
+          moving = static_cast<int>(i) >= sa || static_cast<int>(j) >= sb;
+        }
+      }
+    }
+    if (!hit) return;
+    // A crowded stage gets the first few by name and a count of the rest,
+    // not one line per pair.
+    if (hits.size() < kMaxOverlapsListed)
+      hits.push_back({a, b, moving});
+    else
+      ++unlisted;
+  });
+  // In body order, as a reader walks the stage.
+  std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  for (const Hit& h : hits)
+    problems.push_back(Describe(*bodies[h.a].obj) + " overlaps " + Describe(*bodies[h.b].obj) +
+                       (h.moving ? " while a carrier moves" : ""));
+  if (unlisted > 0) problems.push_back("and " + std::to_string(unlisted) + " more overlapping pairs");
   return problems;
 }
 

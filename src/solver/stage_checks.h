@@ -28,7 +28,8 @@ struct Bounds {
 };
 
 // The world bounds of the colliders below `obj` that belong to it (not to
-// objects it carries); none for an object without a collider.
+// objects it carries, nor the tap-only shapes of a carrier's body); none
+// for an object without such a collider.
 bool ObjectBounds(const Veltrane::ObjectBase& obj, Bounds& out);
 
 // The part of a 9:16 screen kept clear for the stage: the header with the
@@ -63,7 +64,9 @@ bool FindTapPointOn(const Veltrane::ObjectBase& carrier, engine::Vector2& out, c
 std::vector<std::string> CheckTappable(StageWorld& world, StageSolver& solver, const std::vector<int>& taps);
 
 // Pairs of objects whose bounds overlap: in any combination of carrier
-// states, and along the way a carrier moves from one step to the next.
+// states, and along the way a carrier moves from one step to the next. At
+// most kMaxOverlapsListed pairs are named; a last line counts the rest.
+inline constexpr size_t kMaxOverlapsListed = 50;
 std::vector<std::string> CheckOverlaps(StageWorld& world, StageSolver& solver);
 
 // "REFLECTOR": the kind as the stage files' enumeration names it.

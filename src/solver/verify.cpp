@@ -13,6 +13,7 @@
 #include "game/stage/stage_io.h"
 #include "solver/stage_checks.h"
 #include "solver/stage_world.h"
+#include "solver/view_checks.h"
 
 namespace solver {
 
@@ -74,6 +75,7 @@ StageReport VerifyStage(StageWorld& world, const std::shared_ptr<Veltrane::Stage
   for (const std::string& p : CheckInView(world, solver)) report.failures.push_back(p);
   for (const std::string& p : CheckOverlaps(world, solver)) report.failures.push_back(p);
   if (s.solvable && !s.solvedInitially) MeasureDesign(world, solver, *stage, level, stageIndex, report.design, report.failures);
+  for (const std::string& p : CheckStartView(world, solver)) report.failures.push_back(p);
   return report;
 }
 

@@ -3,8 +3,11 @@
 // the table: it loads and builds without a complaint, it is not solved as
 // placed, it is solvable (with the length of its shortest tap sequence),
 // every object shows inside the view of its starting camera on a 9:16
-// screen, no two objects overlap, its save key is 15 lower-case letters or
-// digits and unique, and no other stage has the same layout.
+// screen, no two objects overlap, the starting view frames the arrangement
+// on portrait and landscape screens with a finger-sized tap area on every
+// carrier and no two objects crowding one spot (view_checks.h), its save
+// key is 15 lower-case letters or digits and unique, and no other stage has
+// the same layout.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The game binary from the outside: options, scripted runs, screenshots,
 // the benchmark report and the no-display message.
 #include <gtest/gtest.h>
+// The PNG reader, compiled here from its header (no stb library is linked).
+#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 #include <stdlib.h>
 
@@ -83,7 +85,15 @@ TEST_F(AppRun, BadOptionsAndScriptsStopBeforeTheGame) {
   const fs::path bad = Write("bad.txt", "wait 2\ntap 10\n");
   r = Run({GLINTMAZE_BINARY, "--headless", "--script", bad.string()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("line 2: tap needs two pixel coordinates"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("glintmaze: script " + bad.string() + ": line 2: tap needs two pixel coordinates"),
+            std::string::npos)
+      << r.err;
+  // Not scripts at all: refused at once, never read to the end.
+  for (const std::string& notAScript : {std::string("/dev/zero"), dir.string()}) {
+    r = Run({GLINTMAZE_BINARY, "--headless", "--script", notAScript});
+    EXPECT_EQ(r.exitCode, 2) << notAScript;
+    EXPECT_EQ(r.err, "glintmaze: script " + notAScript + ": it is not a regular file\n");
+  }
   r = Run({GLINTMAZE_BINARY, "--headless", "--frames", "1", "--stage", "11-1"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("glintmaze: there is no stage 11-1\n"), std::string::npos) << r.err;
@@ -91,6 +101,42 @@ TEST_F(AppRun, BadOptionsAndScriptsStopBeforeTheGame) {
   r = Run({GLINTMAZE_BINARY, "--help"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("TOP-LEFT"), std::string::npos);
+}
+
+// The save folder: one the player names must serve, or the game stops with
+// one line; the command line wins over the environment; a default folder
+// that cannot be made costs one warning and the game plays without saving.
+TEST_F(AppRun, TheSaveFolderIsCheckedBeforeTheGameStarts) {
+  const fs::path file = Write("not-a-folder", "x");
+  const std::string good = (dir / "good").string();
+  const struct {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    int exitCode;
+    std::string err;  // exactly, when not empty
+  } cases[] = {
+      {{"--data-dir", file.string()}, {}, 2, "glintmaze: --data-dir " + file.string() + ": it is not a folder\n"},
+      {{}, {{"GLINTMAZE_DATA_DIR", file.string()}}, 2,
+       "glintmaze: GLINTMAZE_DATA_DIR " + file.string() + ": it is not a folder\n"},
+      {{"--data-dir", good}, {{"GLINTMAZE_DATA_DIR", file.string()}}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {GLINTMAZE_BINARY, "--headless", "--frames", "2"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Result r = Run(argv, c.env, false);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (!c.err.empty()) EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "good" / "SaveData")) << "the command line's folder was used";
+
+  // HOME is a file, so the default folder cannot be made.
+  const Result r = Run({GLINTMAZE_BINARY, "--headless", "--frames", "30"},
+                       {{"HOME", file.string()}, {"XDG_DATA_HOME", ""}, {"GLINTMAZE_DATA_DIR", ""}}, false);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  size_t lines = 0;
+  for (char ch : r.err) lines += ch == '\n';
+  EXPECT_EQ(lines, 1u) << r.err;
+  EXPECT_NE(r.err.find("the game plays without saving"), std::string::npos) << r.err;
 }
 
 TEST_F(AppRun, HeadlessScriptTakesScreenshotsThroughAnOffscreenContext) {

@@ -137,7 +137,7 @@ TEST_F(AdsFlowTest, WithAdvertsOffNothingIsRequestedAndTheSceneChangesAtOnce) {
   Launch().adsEnabled = false;
   StartOnOneTapStage();
   // Nothing reserved at the bottom: the camera buttons keep their row.
-  EXPECT_FLOAT_EQ(Named("CameraLeftButton")->GetComponent<engine::ui::RectTransform>()->anchoredPosition().y, 110.f);
+  EXPECT_FLOAT_EQ(Named("CameraControls")->GetComponent<engine::ui::RectTransform>()->anchoredPosition().y, 110.f);
   ClearAndRetry(2);
   ClearToResult();
   w.Step(240);

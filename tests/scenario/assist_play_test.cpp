@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -264,6 +265,97 @@ TEST_F(AssistPlayTest, ButtonsAndKeysReachTheAidsAndTheResultShowsTapsAndPar) {
   EXPECT_EQ(AssistRecords::BestTaps(stage->saveKey), a->par());
   EXPECT_EQ(Named("ResultTaps")->GetComponent<engine::ui::Text>()->text(),
             "Taps " + std::to_string(a->par()) + " / Par " + std::to_string(a->par()));
+}
+
+// A step the wrong way (a turn that must go round again) is shorter to take
+// back than to follow forward: the hint then marks the undo button, and
+// once undone it points at a carrier again.
+TEST_F(AssistPlayTest, WhenUndoingIsShorterTheHintMarksTheUndoButton) {
+  // The first shipped stage with a carrier whose step from the start leaves
+  // a longer way on than one back: found in the hint table, where a stage's
+  // start is every carrier at step 0.
+  int level = -1, index = -1, wrong = -1;
+  for (size_t l = 0; l < Table()->level.size() && wrong < 0; ++l) {
+    const auto& stages = Table()->level[l].stageData;
+    for (size_t k = 0; k < stages.size() && wrong < 0; ++k) {
+      const StageHintEntry* row = stages[k] ? StageHints::Shipped().Find(stages[k]->saveKey) : nullptr;
+      if (!row) continue;
+      const std::vector<int> start(row->carriers.size(), 0);
+      const int forward = StageHints::Next(*row, start).taps;
+      for (size_t i = 0; i < row->carriers.size() && wrong < 0; ++i) {
+        std::vector<int> state = start;
+        state[i] = 1 % row->periods[i];
+        if (forward >= 0 && StageHints::Next(*row, state).taps > forward + 1) {
+          level = static_cast<int>(l);
+          index = static_cast<int>(k);
+          wrong = row->carriers[i];
+        }
+      }
+    }
+  }
+  ASSERT_GE(wrong, 0) << "some stage has a step that is better taken back";
+  OpenForPlay(Table()->level[static_cast<size_t>(level)].stageData[static_cast<size_t>(index)], level, index);
+  AssistManager* a = Assist();
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(TapCarrier(wrong));
+  ASSERT_TRUE(a->Hint());
+  EXPECT_TRUE(a->hintsUndo());
+  EXPECT_EQ(a->hintCarrier(), -1);
+  const engine::GameObject* marker = Named("HintMarker");
+  ASSERT_TRUE(marker->activeSelf());
+  const engine::ui::Rect undo = Named("UndoButton")->GetComponent<engine::ui::RectTransform>()->screenRect();
+  w.Step();  // the marker stays where it was put
+  const engine::ui::Rect at = marker->GetComponent<engine::ui::RectTransform>()->screenRect();
+  EXPECT_NEAR(at.center().x, undo.center().x, 0.5f);
+  EXPECT_NEAR(at.center().y, undo.center().y, 0.5f);
+
+  w.backend.Tap(undo.center().x, undo.center().y);
+  w.Step();
+  EXPECT_EQ(a->undoDepth(), 0);
+  EXPECT_FALSE(a->hintsUndo());
+  EXPECT_FALSE(marker->activeSelf()) << "the undo it pointed at clears the marker";
+  WaitForCarriers();
+  ASSERT_TRUE(a->Hint());
+  EXPECT_FALSE(a->hintsUndo()) << "nothing to take back at the start";
+  EXPECT_GE(a->hintCarrier(), 0);
+}
+
+// While a tutorial page shows, undo and hint are dimmed and take nothing,
+// neither taps nor keys; once the tutorial is done they are as built.
+TEST_F(AssistPlayTest, WhileATutorialPageShowsUndoAndHintAreDimmedAndRefuse) {
+  OpenToTutorial(Table()->level[0].stageData[0], 0, 0);
+  const auto* tutorial = w.engine.FindObjectOfType<TutorialManager>();
+  ASSERT_TRUE(tutorial && tutorial->IsActive()) << "the first stage has a tutorial";
+  w.Step();
+  AssistManager* a = Assist();
+  const auto alpha = [&](const char* name) { return Named(name)->GetComponent<engine::ui::Graphic>()->color().a; };
+  const float dimmedUndo = alpha("UndoButton"), dimmedHint = alpha("HintButton");
+  for (const char* name : {"UndoButton", "HintButton"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Named(name)->GetComponent<engine::ui::Button>()->IsInteractable());
+    const engine::ui::Rect r = Named(name)->GetComponent<engine::ui::RectTransform>()->screenRect();
+    w.backend.Tap(r.center().x, r.center().y);
+    w.Step();
+  }
+  EXPECT_FALSE(Named("HintMarker")->activeSelf());
+  EXPECT_FALSE(a->Hint());
+  EXPECT_EQ(a->hintCarrier(), -1);
+  w.backend.Key(engine::Key::Backspace, true);
+  w.Step();
+  w.backend.Key(engine::Key::Backspace, false);
+  EXPECT_EQ(a->undoDepth(), 0);
+
+  FinishTutorial();
+  w.Step();
+  for (const char* name : {"UndoButton", "HintButton"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Named(name)->GetComponent<engine::ui::Button>()->IsInteractable());
+  }
+  // Dimmed to about a third of the plates' own colour, and back.
+  EXPECT_NEAR(dimmedUndo, alpha("UndoButton") * 0.35f, 1e-5f);
+  EXPECT_NEAR(dimmedHint, alpha("HintButton") * 0.35f, 1e-5f);
+  EXPECT_GT(alpha("UndoButton"), 0.5f);
+  EXPECT_TRUE(a->Hint()) << "the stage is the player's";
 }
 
 // Without a row in the table, or with no solved state to reach, the hint

@@ -210,7 +210,7 @@ TEST_F(GameSceneTest, AStageFileWithUnbuildableEntriesStillPlays) {
       {REFLECTOR, Side::FRONT, 0.f}, {REFLECTOR, Side::BACK, 0.f}};
   const auto built = StageBuilder()
                          .Rotate({0.f, 0.f, 4.f}, LASER_LAUNCHER, 0.f, 7)
-                         .Move({0.f, 0.f, -4.f}, {2.f, 0.f, -4.f}, WARP_HALL)
+                         .Move({2.f, 0.f, -4.f}, {4.f, 0.f, -4.f}, WARP_HALL)
                          .Table({-6.f, 0.f, 0.f}, eight)
                          .Build();
   const auto text = StageLoader::SaveToString(*built);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/ui/slider.h"
+#include "game/assist/palette.h"
 #include "game/menu/icon_new.h"
 #include "menu_fixture.h"
 #include "support/frames.h"
@@ -204,6 +205,30 @@ TEST_F(MenuTest, LockedLevelsAndStagesSwingWithTheRefusalSoundAndOpenNothing) {
       Tap("StageListBackButton");
     }
   }
+}
+
+// Every switch of the settings window answers a tap the same way: the
+// toggle sound once and one vibration (sound effects and vibration left on,
+// or their own switches would silence the check).
+TEST_F(MenuTest, EverySwitchOfTheSettingsPlaysTheToggleSoundAndVibrates) {
+  OpenMenu();
+  Tap("SettingsButton");
+  ASSERT_TRUE(Shown("SettingWindow"));
+  for (const char* name : {"CameraXReverseToggle", "CameraYReverseToggle", "PaletteToggle", "BGMToggle"}) {
+    SCOPED_TRACE(name);
+    auto* toggle = ComponentNamed<ToggleButton>(name);
+    ASSERT_NE(toggle, nullptr);
+    const bool before = toggle->IsActive();
+    const int vibrations = w.engine.Get<engine::Vibrator>().count();
+    w.Step(FramesToReach(0.5f));  // earlier toggle sounds have ended
+    const int sounds = Playing(Clips().toggle);
+    Tap(toggle->gameObject());
+    EXPECT_NE(toggle->IsActive(), before);
+    EXPECT_EQ(Playing(Clips().toggle), sounds + 1);
+    EXPECT_EQ(w.engine.Get<engine::Vibrator>().count(), vibrations + 1);
+  }
+  EXPECT_TRUE(Veltrane::IsColourBlindPalette()) << "the palette switch still sets the colours";
+  Veltrane::SetColourBlindPalette(false);
 }
 
 // Music off: saved before the tap's frame is over, the music stops, the

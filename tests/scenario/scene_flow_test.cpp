@@ -9,7 +9,9 @@
 #include "content/scene_assets.h"
 #include "engine/core/log.h"
 #include "engine/render/particle_system.h"
+#include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "game/camera/camera_manager.h"
 #include "game/menu/level_list.h"
 #include "game/menu/stage_button.h"
@@ -274,6 +276,54 @@ TEST_F(SceneFlowTest, TheCameraButtonsAndTheZoomSliderMoveTheView) {
   w.Step(30);
   EXPECT_NEAR(before, content::kCameraDistances[PlayerCameraTypes::MIDDLE], 1e-3f);
   EXPECT_NEAR(glm::length(engine::Camera::main()->transform().position()), before + content::kCameraZoomOut, 0.1f);
+}
+
+// A desktop player's ways: arrow keys step as the arrows do, the wheel and
+// +/- move the zoom slider, a drag over empty space turns the view.
+TEST_F(SceneFlowTest, ArrowKeysTheWheelAndADragOverEmptySpaceMoveTheView) {
+  Open(OneTapStage(), 0, 0);
+  PlayerCamera* orbit = Cameras()->playerCamera();
+  const int turn = FramesToReach(content::kCameraStepTime) + 1;
+  auto press = [&](engine::Key k) {
+    w.backend.Key(k, true);
+    w.Step();
+    w.backend.Key(k, false);
+    w.Step(turn);
+  };
+  ASSERT_NEAR(orbit->degYaw(), 30.f, 1e-3f) << "the stage's starting yaw";
+  press(engine::Key::Right);
+  EXPECT_NEAR(orbit->degYaw(), 60.f, 1e-3f);
+  press(engine::Key::Left);
+  press(engine::Key::Left);
+  EXPECT_NEAR(orbit->degYaw(), 0.f, 1e-3f);
+  press(engine::Key::Up);
+  EXPECT_NEAR(orbit->degPitch(), -10.f, 1e-3f);
+  press(engine::Key::Down);
+  EXPECT_NEAR(orbit->degPitch(), 20.f, 1e-3f);
+
+  auto* zoom = Named("ZoomSlider")->GetComponent<engine::ui::Slider>();
+  ASSERT_NE(zoom, nullptr);
+  w.engine.input().Scroll(-3.f);  // towards the player: farther out
+  w.Step();
+  EXPECT_NEAR(zoom->value(), 0.3f, 1e-5f);
+  press(engine::Key::Plus);
+  EXPECT_NEAR(zoom->value(), 0.2f, 1e-5f);
+  w.engine.input().Scroll(5.f);
+  w.Step();
+  EXPECT_EQ(zoom->value(), 0.f) << "the slider keeps to its range";
+  press(engine::Key::Minus);
+  EXPECT_NEAR(zoom->value(), 0.1f, 1e-5f);
+
+  // From the left edge, clear of every control and of the stage.
+  w.backend.Press(30.f, 700.f);
+  w.Step();
+  w.backend.Move(130.f, 700.f);
+  w.Step(turn);
+  w.backend.Release();
+  w.Step();
+  EXPECT_NEAR(orbit->degYaw(), 30.f, 1e-3f) << "a drag to the right is the right arrow";
+  EXPECT_EQ(Game()->state(), GameManager::PLAY);
+  EXPECT_FALSE(Stage()->IsDrivingGimmick()) << "no carrier was tapped";
 }
 
 }  // namespace

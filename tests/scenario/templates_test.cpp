@@ -69,16 +69,25 @@ TEST_F(TemplatesTest, CollidersSitOneLevelDownAndBodiesFitTheGrid) {
     GameObject* tpl = Assets().ObjectTemplate(kind);
     const bool carrier = kind == MOVE_CONTAINER || kind == ROTATE_CONTAINER || kind == ROTATE_TABLE_CONTAINER;
     int seen = 0;
+    int tapOnly = 0;
     for (engine::Collider* c : All<engine::Collider>(tpl)) {
       EXPECT_EQ(c->transform().parent(), &tpl->transform()) << c->gameObject()->name();
+      if (engine::LayerInMask(c->gameObject()->layer(), engine::kDefaultRaycastLayers)) ++seen;
+      if (c->gameObject()->layer() == engine::kTapOnlyLayer) ++tapOnly;
+      // A carrier's tap shapes follow its ring, track and spokes; bodies
+      // keep to their grid cell.
+      if (carrier) continue;
       EXPECT_EQ(c->transform().localScale(), Vector3(1.f));
       EXPECT_LE(Reach(c), 0.5f * std::sqrt(3.f) + 1e-4f) << "within a unit cube around the object";
-      if (engine::LayerInMask(c->gameObject()->layer(), engine::kDefaultRaycastLayers)) ++seen;
     }
-    if (carrier || kind == THROUGH_BLOCK)
-      EXPECT_EQ(seen, 0) << "nothing the beams or the taps would stop at";
-    else
+    if (carrier) {
+      EXPECT_EQ(seen, 0) << "nothing the beams would stop at";
+      EXPECT_GT(tapOnly, 0) << "the body takes taps";
+    } else if (kind == THROUGH_BLOCK) {
+      EXPECT_EQ(seen, 0) << "nothing the beams would stop at";
+    } else {
       EXPECT_EQ(seen, 1);
+    }
   }
   EXPECT_EQ(Assets().ObjectTemplate(MOVE_CONTAINER)->transform().childCount(), 2)
       << "only the two move points, so the carried object becomes child 2";
@@ -169,8 +178,15 @@ TEST_F(TemplatesTest, RenderersDrawNamedMeshesWithCatalogueMaterials) {
   auto* focusBody = Assets().ObjectTemplate(FOCUS)->GetComponentInChildren<engine::MeshRenderer>(true);
   EXPECT_TRUE(focusBody->sharedMaterial()->HasProperty("_BaseColor"));
   EXPECT_TRUE(focusBody->sharedMaterial()->HasProperty("_EmissiveColor"));
-  for (auto* r : All<engine::MeshRenderer>(Assets().ObjectTemplate(LASER_LAUNCHER)))
-    EXPECT_TRUE(r->sharedMaterial()->HasProperty("_EmissiveColor"));
+  // A launcher pulses every glow of its body; only its Matte parts (the
+  // barrel) stay dark, and its body does glow.
+  int launcherGlows = 0;
+  for (auto* r : All<engine::MeshRenderer>(Assets().ObjectTemplate(LASER_LAUNCHER))) {
+    const bool glows = r->sharedMaterial()->HasProperty("_EmissiveColor");
+    EXPECT_TRUE(glows || r->sharedMaterial()->shaderName() == "Matte") << r->gameObject()->name();
+    launcherGlows += glows;
+  }
+  EXPECT_GE(launcherGlows, 1);
   auto* track = Assets().ObjectTemplate(MOVE_CONTAINER)->GetComponent<engine::LineRenderer>();
   ASSERT_NE(track, nullptr);
   for (const char* p : {"_Tiling", "_ScrollSpeed", "_IsReverse"}) EXPECT_TRUE(track->sharedMaterial()->HasProperty(p));
@@ -188,11 +204,13 @@ TEST(ShaderCatalogue, DeclaresTheNamedPropertiesWithTheirDefaults) {
   };
   const std::vector<Row> rows = {
       {"Lit", "_BaseColor", T::Color, {1, 1, 1, 1}},       {"Lit", "_Color", T::Color, {1, 1, 1, 1}},
-      {"Lit", "_EmissiveColor", T::Color, {0, 0, 0, 1}},   {"Beam", "_Color", T::Color, {1, 1, 1, 1}},
+      {"Lit", "_EmissiveColor", T::Color, {0, 0, 0, 1}},   {"Matte", "_BaseColor", T::Color, {1, 1, 1, 1}},
+      {"Matte", "_Color", T::Color, {1, 1, 1, 1}},         {"Beam", "_Color", T::Color, {1, 1, 1, 1}},
       {"Beam", "_EmissiveColor", T::Color, {1, 1, 1, 1}},  {"Beam", "_Pattern", T::Vector, {0, 0, 0, 0}},
       {"Track", "_Color", T::Color, {1, 1, 1, 1}},
       {"Track", "_Tiling", T::Vector, {1, 1, 0, 0}},       {"Track", "_ScrollSpeed", T::Vector, {0, 0, 0, 0}},
-      {"Track", "_IsReverse", T::Float, {0, 0, 0, 0}},     {"Particle", "_Color", T::Color, {1, 1, 1, 1}},
+      {"Track", "_IsReverse", T::Float, {0, 0, 0, 0}},     {"Wire", "_Color", T::Color, {1, 1, 1, 1}},
+      {"Particle", "_Color", T::Color, {1, 1, 1, 1}},
       {"Particle", "_ShapeTexture", T::Texture, {0, 0, 0, 0}}, {"Sky", "_Tint", T::Color, {1, 1, 1, 1}},
       {"UI", "_MainColor", T::Color, {1, 1, 1, 1}},        {"UI", "_MainTexture", T::Texture, {0, 0, 0, 0}},
   };

@@ -23,6 +23,7 @@
 #include "backends/gl/png_file.h"
 #include "content/game_scene.h"
 #include "engine/core/log.h"
+#include "engine/ui/font.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -559,6 +560,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glintmaze-editor: %s has no Resources/Stage/Data folder\n", opt.assets.string().c_str());
     return 2;
   }
+  // The fonts are the installed game's, whatever folder is edited.
+  engine::ui::Fonts::SetAssetsDirectory(Veltrane::AssetsDirectory());
   // The game's colour tables and templates come from the same folder.
   setenv("GLINTMAZE_ASSETS_DIR", opt.assets.c_str(), 1);
 

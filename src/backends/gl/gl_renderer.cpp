@@ -140,7 +140,7 @@ const Properties& Ids() {
   return p;
 }
 
-enum class Look { Lit, Beam, Track, Particle, Other };
+enum class Look { Lit, Beam, Track, Particle, Wire, Other };
 Look LookOf(const Material* m) {
   if (!m) return Look::Lit;
   const std::string& s = m->shaderName();
@@ -148,6 +148,7 @@ Look LookOf(const Material* m) {
   if (s == "Beam") return Look::Beam;
   if (s == "Track") return Look::Track;
   if (s == "Particle") return Look::Particle;
+  if (s == "Wire") return Look::Wire;
   return Look::Other;
 }
 
@@ -294,6 +295,8 @@ bool GlRenderer::BuildPrograms() {
        std::size(kSpriteNames)},
       {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
       {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames)},
+      {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames)},
+      {&m_uiCoverage, "Text UI", shaders::kUiVertex, shaders::kUiCoverageFragment, kUiNames, std::size(kUiNames)},
   };
   for (const ProgramSource& s : programs) {
     std::string error;
@@ -332,7 +335,7 @@ void GlRenderer::BuildSkyGrid() {
 }
 
 void GlRenderer::Shutdown() {
-  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui}) {
+  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage}) {
     if (p->id) glDeleteProgram(p->id);
     p->id = 0;
   }
@@ -402,7 +405,10 @@ unsigned GlRenderer::TextureFor(const TextureLibrary& textures, uint32_t handle)
   if (!g.id) glGenTextures(1, &g.id);
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+  if (t->coverage)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, t->pixels.data());
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
   if (t->mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -430,7 +436,8 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  // The sky covers every pixel, so under it only depth needs clearing.
+  // The sky covers every pixel bodies leave, so under it only depth needs
+  // clearing.
   const Color bg = cam.valid ? cam.background : Color::Black();
   glClearColor(bg.r, bg.g, bg.b, 1.f);
   glClear((cam.valid && list.sky()) ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -439,9 +446,9 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   m_spriteDraws.clear();
   m_haloCount = 0;
   if (cam.valid) {
-    DrawSky(list);
-    DrawMeshes(list, meshes);
-    DrawLines(list);
+    DrawMeshes(list, meshes);  // and the sky, after the opaque bodies
+    DrawLines(list, /*background=*/true);
+    DrawLines(list, /*background=*/false);
     DrawSprites(list, textures);
   }
   DrawUi(list, textures, width, height);
@@ -461,7 +468,8 @@ void GlRenderer::DrawSky(const RenderList& list) {
   else if (sky->mainColorID() >= 0)
     tint = sky->mainColor();
   const Matrix4 inv = glm::inverse(m_viewProj);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, after the opaque bodies: pixels they cover fail the
+  // depth test before any shading.
   glDepthMask(GL_FALSE);
   glUseProgram(m_sky.id);
   glUniformMatrix4fv(m_sky.loc[kSkyInvViewProj], 1, GL_FALSE, &inv[0][0]);
@@ -471,7 +479,6 @@ void GlRenderer::DrawSky(const RenderList& list) {
   glBindVertexArray(m_skyVao);
   glDrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++m_drawCalls;
-  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
 
@@ -485,7 +492,10 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     const bool blended = look == Look::Beam || look == Look::Particle || SurfaceColor(draws[i].material).a < 0.999f;
     (blended ? m_transparent : m_opaque).push_back(i);
   }
-  if (m_opaque.empty() && m_transparent.empty()) return;
+  if (m_opaque.empty() && m_transparent.empty()) {
+    DrawSky(list);
+    return;
+  }
   // Opaque bodies go in runs of one mesh, near first within a run (that
   // saves shading hidden pixels); blended ones strictly far first.
   std::sort(m_opaque.begin(), m_opaque.end(), [&](uint32_t a, uint32_t b) {
@@ -547,6 +557,11 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     run(meshId, start, end - start);
     start = end;
   }
+  glDisable(GL_CULL_FACE);
+  DrawSky(list);
+  glUseProgram(m_lit.id);
+  glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+  glEnable(GL_CULL_FACE);
   if (!m_transparent.empty()) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -628,25 +643,29 @@ void GlRenderer::BuildRibbon(const LineDraw& d, const std::vector<Vector3>& poin
   }
 }
 
-void GlRenderer::DrawLines(const RenderList& list) {
+void GlRenderer::DrawLines(const RenderList& list, bool background) {
   const auto& lines = list.lines();
   if (lines.empty()) return;
   const auto& points = list.linePoints();
   const Vector3 camPos = list.camera().position;
 
-  // Every ribbon goes into one buffer; each line keeps its range.
-  m_lineVertices.clear();
-  m_lineCounts.clear();
-  for (const LineDraw& d : lines) {
-    const size_t before = m_lineVertices.size();
-    BuildRibbon(d, points, camPos);
-    m_lineCounts.push_back(static_cast<uint32_t>(m_lineVertices.size() - before));
+  // Every ribbon goes into one buffer, once a frame (by the background
+  // call, which comes first); each line keeps its range.
+  if (background) {
+    m_lineVertices.clear();
+    m_lineCounts.clear();
+    for (const LineDraw& d : lines) {
+      const size_t before = m_lineVertices.size();
+      BuildRibbon(d, points, camPos);
+      m_lineCounts.push_back(static_cast<uint32_t>(m_lineVertices.size() - before));
+    }
   }
-  if (m_lineVertices.empty()) return;
+  if (m_lineVertices.empty() || m_lineCounts.size() != lines.size()) return;
 
   glBindVertexArray(m_lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
-  StreamUpload(GL_ARRAY_BUFFER, m_lineVertices.data(), m_lineVertices.size() * sizeof(LineVertex), m_lineVboBytes);
+  if (background)
+    StreamUpload(GL_ARRAY_BUFFER, m_lineVertices.data(), m_lineVertices.size() * sizeof(LineVertex), m_lineVboBytes);
 
   glUseProgram(m_line.id);
   glUniformMatrix4fv(m_line.loc[kLineViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
@@ -656,19 +675,22 @@ void GlRenderer::DrawLines(const RenderList& list) {
   const Properties& id = Ids();
   const double time = list.time();
 
-  // Alpha-blended ribbons first, then the additive beams over them.
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 0)
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    else
+  // Wires are backdrop: pressed onto the far plane, so they show only where
+  // the sky is and every object covers them wherever they are in space.
+  // Then alpha-blended ribbons, then the additive beams over them.
+  if (background) glDepthRangef(1.f, 1.f);
+  for (int pass = background ? 0 : 1; pass < (background ? 1 : 3); ++pass) {
+    if (pass == 2)
       glBlendFunc(GL_ONE, GL_ONE);
+    else
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     GLint first = 0;
     for (size_t li = 0; li < lines.size(); ++li) {
       const LineDraw& d = lines[li];
       const auto count = static_cast<GLint>(m_lineCounts[li]);
       const Look look = LookOf(d.material);
-      const bool additive = look == Look::Beam;
-      if (count == 0 || additive != (pass == 1)) {
+      const int linePass = look == Look::Wire ? 0 : look == Look::Beam ? 2 : 1;
+      if (count == 0 || linePass != pass) {
         first += count;
         continue;
       }
@@ -706,6 +728,7 @@ void GlRenderer::DrawLines(const RenderList& list) {
       first += count;
     }
   }
+  if (background) glDepthRangef(0.f, 1.f);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -790,18 +813,29 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   glEnable(GL_BLEND);
   // Colour blends by the UI's alpha; the frame's own alpha stays opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(m_ui.id);
   // The list was laid out for its own screen size; a target of another
   // size shows it stretched rather than cut.
   const float sw = static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
   const float sh = static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
-  glUniform2f(m_ui.loc[kUiScreen], sw, sh);
-  glUniform1i(m_ui.loc[kUiTexture], 0);
+  for (const Program* p : {&m_uiPlain, &m_uiCoverage, &m_ui}) {
+    glUseProgram(p->id);
+    glUniform2f(p->loc[kUiScreen], sw, sh);
+    glUniform1i(p->loc[kUiTexture], 0);
+  }
+  const Program* inUse = &m_ui;
   for (const UiBatch& b : ui.batches()) {
     if (b.indexCount == 0) continue;
-    const unsigned tex = TextureFor(textures, b.texture.id);
-    if (!tex) continue;
-    UseTexture(0, tex);
+    const Program* program = &m_uiPlain;
+    if (b.texture) {
+      const unsigned tex = TextureFor(textures, b.texture.id);
+      if (!tex) continue;
+      UseTexture(0, tex);
+      program = textures.Get(b.texture)->coverage ? &m_uiCoverage : &m_ui;
+    }
+    if (program != inUse) {
+      inUse = program;
+      glUseProgram(program->id);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
     ++m_drawCalls;

@@ -6,6 +6,8 @@
 //   Particle  camera-facing sprites; additive soft dots, or the
 //             _ShapeTexture sprite alpha-blended (confetti reads as paper)
 //   Sky       the background gradient tinted by _Tint
+//   Wire      flat ribbons of _Color drawn over the sky before any body,
+//             so everything else covers them
 // and, over all of it, the UI of the list's UiDrawList: alpha-blended
 // triangles in screen pixels, without depth, in one vertex buffer.
 // A mesh with any other shader is drawn Lit; a line with any other shader
@@ -141,13 +143,15 @@ class GlRenderer {
   void DrawSky(const RenderList& list);
   void DrawMeshes(const RenderList& list, const MeshLibrary& meshes);
   void AddHalo(const RenderList& list, const Matrix4& model, const Color& emissive);
-  void DrawLines(const RenderList& list);
+  // The backdrop's lines (background: true, before the bodies; it also
+  // builds every ribbon of the frame), then every other line.
+  void DrawLines(const RenderList& list, bool background);
   void BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& cameraPosition);
   void DrawSprites(const RenderList& list, const TextureLibrary& textures);
   void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height);
 
   bool m_ready = false;
-  Program m_lit, m_line, m_sprite, m_sky, m_ui;
+  Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain, m_uiCoverage;
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   int m_skyIndexCount = 0;
   unsigned m_instanceVbo = 0;

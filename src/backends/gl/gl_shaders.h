@@ -185,7 +185,9 @@ void main() {
 
 // The sky: a grid over the screen whose corners take the gradient's colour
 // for the direction they look in; the fragments only pass it on, which
-// keeps the one pass that covers every pixel as cheap as it can be.
+// keeps the one pass that covers every pixel as cheap as it can be. It lies
+// on the far plane and is drawn after the opaque bodies, so it shades only
+// the pixels they leave.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
@@ -200,7 +202,7 @@ void main() {
   vec3 horizon = uTint * 0.55 + vec3(0.035, 0.04, 0.06);
   vec3 ground = uTint * 0.22;
   vColor = y > 0.0 ? mix(horizon, zenith, pow(y, 0.6)) : mix(horizon, ground, pow(-y, 0.5));
-  gl_Position = vec4(aNdc, 0.0, 1.0);
+  gl_Position = vec4(aNdc, 1.0, 1.0);  // the far plane, behind every body
 }
 )";
 
@@ -211,8 +213,8 @@ void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 // The UI over the 3D frame: triangles in screen pixels, each vertex with
-// its colour, times one texture per batch (text and plain quads use the
-// glyph atlas, whose white block stands in for "no texture").
+// its colour, times one texture per batch. Text reads the glyph atlas's
+// coverage; plain quads take a fragment shader that reads nothing.
 inline constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -233,6 +235,22 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 oColor;
 void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Text: white, the glyph atlas's one channel its coverage.
+inline constexpr const char* kUiCoverageFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
+)";
+
+inline constexpr const char* kUiPlainFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
 )";
 
 }  // namespace engine::gl::shaders

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "engine/platform/files.h"
 
 namespace engine::script {
 
@@ -81,6 +81,20 @@ bool Parse(std::string_view text, std::vector<Command>& out, std::string& error)
       if (path.empty()) return fail("screenshot needs a file path");
       c.kind = Command::Kind::Screenshot;
       c.path = std::string(path);
+    } else if (word == "controls") {
+      const std::string_view path = Trim(rest);
+      rest = {};
+      if (path.empty()) return fail("controls needs a file path");
+      c.kind = Command::Kind::Controls;
+      c.path = std::string(path);
+    } else if (word == "wait-for") {
+      const std::string_view name = NextWord(rest);
+      double n = 0.0;
+      if (name.empty() || !ToNumber(NextWord(rest), n) || n < 1.0 || n != std::floor(n) || n > 1e8)
+        return fail("wait-for needs an object's name and a whole number of frames (1 or more)");
+      c.kind = Command::Kind::WaitFor;
+      c.path = std::string(name);
+      c.frames = static_cast<int>(n);
     } else if (word == "quit") {
       c.kind = Command::Kind::Quit;
     } else {
@@ -105,19 +119,28 @@ bool Parse(std::string_view text, std::vector<Command>& out, std::string& error)
 }
 
 bool Load(const std::string& path, std::vector<Command>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+  std::string text;
+  if (const Files::Result r = Files::Read(path, text, kMaxScriptBytes); !r) {
+    error = r.why;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), out, error);
+  if (Parse(text, out, error)) return true;
+  error = path + ": " + error;
+  return false;
 }
 
 void Runner::AfterFrame(Host& host) {
   if (m_quit) return;
-  if (m_waitFrames > 0 && --m_waitFrames > 0) return;
+  if (m_waitingFor >= 0) {
+    if (!host.IsShown(m_commands[static_cast<size_t>(m_waitingFor)].path)) {
+      if (--m_waitFrames > 0) return;
+      ++m_failedScreenshots;
+    }
+    m_waitingFor = -1;
+    m_waitFrames = 0;
+  } else if (m_waitFrames > 0 && --m_waitFrames > 0) {
+    return;
+  }
   while (m_next < m_commands.size()) {
     const Command& c = m_commands[m_next++];
     const auto toEngine = [&](const Vector2& p) {
@@ -142,6 +165,16 @@ void Runner::AfterFrame(Host& host) {
         break;
       case Command::Kind::Screenshot:
         if (!host.Screenshot(c.path)) ++m_failedScreenshots;
+        break;
+      case Command::Kind::Controls:
+        if (!host.WriteControls(c.path)) ++m_failedScreenshots;
+        break;
+      case Command::Kind::WaitFor:
+        if (!host.IsShown(c.path)) {
+          m_waitingFor = static_cast<long>(m_next - 1);
+          m_waitFrames = c.frames;
+          return;
+        }
         break;
       case Command::Kind::Quit:
         m_quit = true;

@@ -45,6 +45,27 @@ bool MapKey(SDL_Keycode key, Key& out) {
     case SDLK_F11:
       out = Key::F11;
       return true;
+    case SDLK_LEFT:
+      out = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDLK_UP:
+      out = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      out = Key::Down;
+      return true;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      out = Key::Plus;
+      return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      out = Key::Minus;
+      return true;
     default:
       return false;
   }
@@ -133,6 +154,13 @@ SdlEventTranslator::Action SdlEventTranslator::Handle(const SDL_Event& e, InputS
       }
       return Action::None;
 
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return Action::None;
+      const float notches = static_cast<float>(e.wheel.y);
+      input.Scroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+      return Action::None;
+    }
+
     case SDL_FINGERDOWN:
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return Action::None;
       if (m_owner == Owner::None) {
@@ -160,6 +188,21 @@ SdlEventTranslator::Action SdlEventTranslator::Handle(const SDL_Event& e, InputS
 
 // --- SdlWindow ----------------------------------------------------------------
 
+WindowBox FitToUsableArea(int width, int height, const WindowBox& usable) {
+  // Room for a title bar and borders, which the usable area still counts.
+  constexpr double kRoom = 0.92;
+  const int w = std::max(width, 1), h = std::max(height, 1);
+  double scale = 1.0;
+  if (usable.width > 0 && usable.height > 0)
+    scale = std::min({1.0, kRoom * usable.width / w, kRoom * usable.height / h});
+  WindowBox box;
+  box.width = std::max(1, static_cast<int>(w * scale));
+  box.height = std::max(1, static_cast<int>(h * scale));
+  box.x = usable.x + (usable.width - box.width) / 2;
+  box.y = usable.y + (usable.height - box.height) / 2;
+  return box;
+}
+
 SdlWindow::~SdlWindow() { Close(); }
 
 SdlWindow::OpenResult SdlWindow::Open(const WindowOptions& options, std::string& error) {
@@ -169,6 +212,11 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowOptions& options, std::string&
   // through).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Read when the video driver starts; a value in the environment stays.
+  if (!options.windowClass.empty()) {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+  }
   int started = 0;
   {
     QuietStderr quiet;
@@ -200,8 +248,11 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowOptions& options, std::string&
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(options.width, 1), std::max(options.height, 1), flags);
+  WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                std::max(options.width, 1), std::max(options.height, 1)};
+  if (SDL_Rect usable; options.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    box = FitToUsableArea(options.width, options.height, {usable.x, usable.y, usable.w, usable.h});
+  m_window = SDL_CreateWindow(options.title.c_str(), box.x, box.y, box.width, box.height, flags);
   if (!m_window) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     Close();
@@ -283,6 +334,19 @@ bool SdlWindow::TakeFocusChange(bool& focused) {
   const bool changed = m_focusChanged;
   m_focusChanged = false;
   return changed;
+}
+
+void SdlWindow::WaitForEvent(double seconds) {
+  if (m_window) SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+}
+
+void SdlWindow::SetIcon(int size, const std::vector<uint8_t>& rgba) {
+  if (!m_window || size <= 0 || rgba.size() < static_cast<size_t>(size) * static_cast<size_t>(size) * 4) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                            size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(m_window, surface);
+  SDL_FreeSurface(surface);
 }
 
 void SdlWindow::Swap() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -49,10 +50,27 @@ class SdlEventTranslator {
 struct WindowOptions {
   int width = 720;
   int height = 1280;
+  // Shrink the size (keeping its shape) to fit the display's usable area,
+  // and centre the window there: for the default size, which may be
+  // taller than the screen. A size the player asked for is kept.
+  bool fitDisplay = false;
   bool fullscreen = false;
   bool vsync = true;
   std::string title = "Glintmaze";
+  // The X11 WM_CLASS and the Wayland app id, so the desktop matches the
+  // window to its entry (StartupWMClass) and icon. The environment's
+  // SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS win when set.
+  std::string windowClass = "io.github.glintmaze.Glintmaze";
 };
+
+// A window's place on the desktop, in SDL's window coordinates.
+struct WindowBox {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const WindowBox&) const = default;
+};
+// `width` x `height` scaled down (never up, shape kept) to fit inside
+// `usable` less a margin for the window's frame, centred in it.
+WindowBox FitToUsableArea(int width, int height, const WindowBox& usable);
 
 class SdlWindow {
  public:
@@ -74,6 +92,11 @@ class SdlWindow {
   // focus. Answers false once the player has closed the window.
   bool PumpEvents(InputState& input);
   void Swap();
+  // Sleeps until an event comes or `seconds` pass (a window in the
+  // background has nothing to do in between).
+  void WaitForEvent(double seconds);
+  // The window's icon: a square RGBA picture, rows from the top.
+  void SetIcon(int size, const std::vector<uint8_t>& rgba);
   void ToggleFullscreen();
   bool fullscreen() const;
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -51,6 +55,52 @@ void ApplyEnvelope(std::vector<float>& data, int sampleRate, AudioClip::Envelope
   }
 }
 
+// One thread that makes background clips in the order they were asked for.
+// It finishes what is queued before the process ends.
+class ClipWorker {
+ public:
+  static ClipWorker& Get() {
+    static ClipWorker worker;
+    return worker;
+  }
+  void Post(std::function<void()> job) {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_jobs.push_back(std::move(job));
+      if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_one();
+  }
+  ~ClipWorker() {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+      if (m_jobs.empty()) return;  // stopping, nothing left
+      std::function<void()> job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::function<void()>> m_jobs;
+  std::thread m_thread;
+  bool m_stop = false;
+};
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, int sampleRate)
@@ -79,6 +129,34 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
   for (float& s : samples)
     if (!std::isfinite(s)) s = 0.f;
   return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(samples), channels, sampleRate));
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateInBackground(std::string name, int frames, int channels, int sampleRate,
+                                                         std::function<void(float* samples, size_t count)> fill) {
+  if (frames < 0) {
+    Warn("CreateInBackground", "Sample count is not a whole number of frames");
+    return nullptr;
+  }
+  std::shared_ptr<AudioClip> clip =
+      Create(std::move(name), std::vector<float>(static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 1))),
+             channels, sampleRate);
+  if (!clip) return nullptr;
+  clip->m_ready.store(false, std::memory_order_relaxed);
+  // The worker holds the clip until it is done, so a clip dropped early
+  // is still made safely.
+  ClipWorker::Get().Post([clip, fill = std::move(fill)] {
+    fill(clip->m_data.data(), clip->m_data.size());
+    for (float& s : clip->m_data)
+      if (!std::isfinite(s)) s = 0.f;
+    clip->m_ready.store(true, std::memory_order_release);
+    clip->m_ready.notify_all();
+  });
+  return clip;
+}
+
+const std::vector<float>& AudioClip::data() const {
+  m_ready.wait(false, std::memory_order_acquire);
+  return m_data;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequency, float seconds, float amplitude,

@@ -7,7 +7,9 @@
 // recordings exist, and give tests clips whose every sample is known.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,14 @@ class AudioClip {
   // a sample count that is not a whole number of frames.
   static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels,
                                            int sampleRate);
+  // A clip of `frames` frames whose samples `fill` writes (into `count` =
+  // frames x channels zeros) on the engine's clip worker thread, so long
+  // clips such as music are made while the game starts rather than before
+  // its first frame. Its length is known at once; until it is done a mixer
+  // plays it as silence, standing still, and data() waits for it. `fill`
+  // must only touch what it owns. Null (with a warning) as Create.
+  static std::shared_ptr<AudioClip> CreateInBackground(std::string name, int frames, int channels, int sampleRate,
+                                                       std::function<void(float* samples, size_t count)> fill);
 
   // Mono generators. Lengths are rounded to whole frames; a length that is
   // not positive (or longer than an hour) answers null with a warning.
@@ -51,7 +61,11 @@ class AudioClip {
   // Number of frames (one sample per channel).
   int samples() const { return m_frames; }
   float length() const { return static_cast<float>(m_frames) / static_cast<float>(m_sampleRate); }
-  const std::vector<float>& data() const { return m_data; }
+  // The samples; waits for a clip still being made in the background.
+  const std::vector<float>& data() const;
+  // False while a background clip is still being made. For the mixer,
+  // which must not wait.
+  bool isReady() const { return m_ready.load(std::memory_order_acquire); }
 
 
  private:
@@ -59,6 +73,7 @@ class AudioClip {
 
   std::string m_name;
   std::vector<float> m_data;
+  std::atomic<bool> m_ready{true};
   int m_channels;
   int m_sampleRate;
   int m_frames;

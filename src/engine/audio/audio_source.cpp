@@ -20,6 +20,7 @@ float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f
 bool MixClip(const AudioClip& clip, double& pos, double step, bool loop, float gain, float* out, int frames) {
   const int n = clip.samples();
   if (n <= 0) return false;
+  if (!clip.isReady()) return true;  // still being made: silence, and wait
   const float* s = clip.data().data();
   const int ch = clip.channels();
   for (int i = 0; i < frames; ++i) {

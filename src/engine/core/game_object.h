@@ -92,12 +92,17 @@ class GameObject : public Trackable {
   friend class Transform;
   void AttachComponent(std::unique_ptr<Component> c);
   void RefreshActiveInHierarchy();
+  // The two halves of it: the new state down the subtree (true when some
+  // object is to wake), then the waking.
+  bool UpdateActiveInHierarchy();
+  void WakePending();
 
   std::string m_name;
   std::string m_tag = "Untagged";
   int m_layer = 0;
   bool m_activeSelf = true;
   bool m_activeInHierarchy = true;
+  bool m_wakePending = false;
   bool m_destroyed = false;
   bool m_persistent = false;
   Engine* m_engine;

@@ -40,6 +40,7 @@ void InputState::EndFrame() {
   m_pointerDown = false;
   m_pointerUp = false;
   m_keysDown.reset();
+  m_scroll = 0.f;
   if (m_releasePending) {
     m_releasePending = false;
     m_pointerIsDown = false;
@@ -60,6 +61,7 @@ bool GetPointerDown() { auto* s = Current(); return s && s->pointerDown() && !s-
 bool GetPointer() { auto* s = Current(); return s && s->pointerHeld() && !s->gestureCapturedByUi(); }
 bool GetPointerUp() { auto* s = Current(); return s && s->pointerUp() && !s->releaseCapturedByUi(); }
 Vector2 pointerPosition() { auto* s = Current(); return s ? s->pointerPosition() : Vector2(0.f); }
+float scrollDelta() { auto* s = Current(); return s ? s->scrollDelta() : 0.f; }
 bool GetKeyDown(Key k) { auto* s = Current(); return s && s->GetKeyDown(k); }
 bool GetKey(Key k) { auto* s = Current(); return s && s->GetKey(k); }
 }  // namespace Input

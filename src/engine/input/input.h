@@ -1,5 +1,5 @@
 // Input of one frame: the primary pointer (mouse left button or first
-// finger) and a few keys. Backends feed events before the frame; the frame
+// finger), the mouse wheel and a few keys. Backends feed events before the frame; the frame
 // reads the state; edges clear when the frame ends.
 // Screen positions are pixels with the origin at the bottom-left corner.
 #pragma once
@@ -21,6 +21,12 @@ enum class Key {
   LeftAlt,
   RightAlt,
   F11,
+  Left,
+  Right,
+  Up,
+  Down,
+  Plus,   // '+', '=' (the same key unshifted) and the keypad's plus
+  Minus,  // '-' and the keypad's minus
   Count
 };
 
@@ -32,6 +38,8 @@ class InputState {
   void PointerRelease(const Vector2& pos);
   void KeyDown(Key k);
   void KeyUp(Key k);
+  // Wheel notches turned this frame: positive away from the player.
+  void Scroll(float notches) { m_scroll += notches; }
   // Called by the engine at the end of every frame.
   void EndFrame();
 
@@ -53,6 +61,7 @@ class InputState {
   bool pointerUp() const { return m_pointerUp; }       // released this frame
   bool pointerIsDown() const { return m_pointerIsDown; }
   const Vector2& pointerPosition() const { return m_pointerPosition; }
+  float scrollDelta() const { return m_scroll; }
   bool GetKeyDown(Key k) const { return m_keysDown[static_cast<size_t>(k)]; }
   bool GetKey(Key k) const { return m_keys[static_cast<size_t>(k)]; }
 
@@ -66,6 +75,7 @@ class InputState {
   bool m_gestureCapturedByUi = false;
   bool m_releaseCapturedByUi = false;
   Vector2 m_pointerPosition{0.f};
+  float m_scroll = 0.f;
   std::bitset<kKeys> m_keys;
   std::bitset<kKeys> m_keysDown;
 };
@@ -77,6 +87,7 @@ bool GetPointerDown();
 bool GetPointer();  // held: pressed in an earlier frame and still down
 bool GetPointerUp();
 Vector2 pointerPosition();
+float scrollDelta();  // wheel notches this frame, positive away from the player
 bool GetKeyDown(Key k);
 bool GetKey(Key k);
 }  // namespace Input

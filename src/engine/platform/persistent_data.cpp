@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 
 namespace engine::PersistentData {
 
@@ -43,8 +46,8 @@ std::string HomeDirectory() {
 }
 
 std::string Resolve() {
-  if (const char* dir = NonEmptyEnv("GLINTMAZE_DATA_DIR")) return Absolute(dir);
   if (!g_directory.empty()) return g_directory;
+  if (const char* dir = NonEmptyEnv("GLINTMAZE_DATA_DIR")) return Absolute(dir);
   // The XDG rules ignore a relative XDG_DATA_HOME.
   if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return Absolute(std::string(xdg) + "/glintmaze");
   const std::string home = HomeDirectory();
@@ -53,18 +56,63 @@ std::string Resolve() {
   return Absolute("glintmaze-data");
 }
 
+// The folders already warned about, so a game that cannot save says so
+// once, not at every write.
+std::set<std::string>& Warned() {
+  static std::set<std::string> warned;
+  return warned;
+}
+
+bool Ensure(const std::string& dir) {
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return true;
+  const Files::Result made = Files::MakeDirectories(dir);
+  if (made) return true;
+  if (Warned().insert(dir).second)
+    Log::Write(LogLevel::Warning, "Warning - PersistentData::Path() - Cannot create " + dir + " (" + made.why +
+                                      "); the game plays without saving...");
+  return false;
+}
+
 }  // namespace
 
 std::string Path() {
   std::string dir = Resolve();
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    fs::create_directories(dir, ec);
-    if (ec)
-      Log::Write(LogLevel::Warning,
-                 "Warning - PersistentData::Path() - Cannot create " + dir + ": " + ec.message() + "...");
-  }
+  Ensure(dir);
   return dir;
+}
+
+bool Saving() {
+  const std::string dir = Resolve();
+  return Ensure(dir) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string ChosenProblem() {
+  std::string source, dir;
+  if (!g_directory.empty()) {
+    source = "--data-dir";
+    dir = g_directory;
+  } else if (const char* env = NonEmptyEnv("GLINTMAZE_DATA_DIR")) {
+    source = "GLINTMAZE_DATA_DIR";
+    dir = env;
+  } else {
+    return {};
+  }
+  const std::string why = Problem(dir);
+  return why.empty() ? why : source + " " + dir + ": " + why;
+}
+
+std::string Problem(const std::string& dir) {
+  const std::string path = Absolute(dir);
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::exists(st) && !fs::is_directory(st)) return "it is not a folder";
+  if (!fs::exists(st)) {
+    if (const Files::Result made = Files::MakeDirectories(path); !made)
+      return made.why.substr(std::min(made.why.size(), path.size() + 2));
+  }
+  if (::access(path.c_str(), W_OK | X_OK) != 0) return "it cannot be written";
+  return {};
 }
 
 void SetDirectory(const std::string& dir) { g_directory = dir.empty() ? std::string() : Absolute(dir); }

@@ -1,13 +1,25 @@
 #include "engine/render/texture_library.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
 
 namespace engine {
 
+
 TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::vector<uint8_t> rgbaPixels) {
-  if (width <= 0 || height <= 0 || rgbaPixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+  return Store(std::move(name), width, height, std::move(rgbaPixels), false);
+}
+
+TextureHandle TextureLibrary::AddCoverage(std::string name, int width, int height, std::vector<uint8_t> coverage) {
+  return Store(std::move(name), width, height, std::move(coverage), true);
+}
+
+TextureHandle TextureLibrary::Store(std::string name, int width, int height, std::vector<uint8_t> pixels,
+                                    bool coverage) {
+  const size_t bytes = coverage ? 1u : 4u;
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * bytes) {
     Log::Write(LogLevel::Warning,
                "Warning - TextureLibrary::Add() - Pixel data does not match the size of " + name + "...");
     return {};
@@ -16,7 +28,8 @@ TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::
     Texture& t = m_textures[it->second - 1];
     t.width = width;
     t.height = height;
-    t.pixels = std::move(rgbaPixels);
+    t.pixels = std::move(pixels);
+    t.coverage = coverage;
     ++t.revision;
     return TextureHandle{it->second};
   }
@@ -26,7 +39,8 @@ TextureHandle TextureLibrary::Add(std::string name, int width, int height, std::
   t.name = std::move(name);
   t.width = width;
   t.height = height;
-  t.pixels = std::move(rgbaPixels);
+  t.pixels = std::move(pixels);
+  t.coverage = coverage;
   return TextureHandle{id};
 }
 
@@ -51,6 +65,32 @@ void TextureLibrary::MarkChanged(TextureHandle handle) {
 
 void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {
   if (Texture* t = Edit(handle)) t->border = border;
+}
+
+bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& color) {
+  Texture* t = Edit(handle);
+  if (!t || t->coverage) return false;
+  Texture::CenterCheck& c = t->center;
+  if (c.revision != t->revision || c.border != b) {
+    c = {t->revision, b, false, Color()};
+    // A texel more on every side: bilinear filtering reaches that far.
+    const int x0 = std::max(0, static_cast<int>(b.x) - 1);
+    const int x1 = std::min(t->width, t->width - static_cast<int>(b.z) + 1);
+    const int y0 = std::max(0, static_cast<int>(b.w) - 1);
+    const int y1 = std::min(t->height, t->height - static_cast<int>(b.y) + 1);
+    const auto at = [&](int x, int y) {
+      return &t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)) * 4u];
+    };
+    c.plain = x0 < x1 && y0 < y1;
+    for (int y = y0; c.plain && y < y1; ++y)
+      for (int x = x0; c.plain && x < x1; ++x) c.plain = std::equal(at(x, y), at(x, y) + 4, at(x0, y0));
+    if (c.plain) {
+      const uint8_t* p = at(x0, y0);
+      c.color = Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f);
+    }
+  }
+  color = c.color;
+  return c.plain;
 }
 
 }  // namespace engine

@@ -21,16 +21,30 @@ struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
-  // width * height RGBA pixels, rows from the top down.
+  // width * height RGBA pixels, rows from the top down; one byte a texel
+  // for a coverage texture.
   std::vector<uint8_t> pixels;
+  // White, with each texel's byte as its alpha: the glyph atlas, a quarter
+  // of the memory of the same texture in RGBA (and the GPU's copy too).
+  bool coverage = false;
   // Bumped on every replacement or edit.
   uint32_t revision = 1;
   // For sliced UI images: the left, bottom, right and top rims in pixels
   // that keep their size while the middle stretches.
   Vector4 border{0.f};
-  // Mipmaps smooth textures drawn smaller than they are; a glyph atlas is
-  // drawn at its own size and edited often, so it goes without.
-  bool mipmaps = true;
+  // Mipmaps smooth textures drawn much smaller than they are. The game's
+  // sprites are painted near the size they are drawn at, and sampling with
+  // mipmaps costs a software rasteriser dearly on large UI panels (and
+  // their generation delays the first frame), so they are asked for.
+  bool mipmaps = false;
+  // What PlainCenter last found, for this revision and these rims.
+  struct CenterCheck {
+    uint32_t revision = 0;
+    Vector4 border{-1.f};
+    bool plain = false;
+    Color color;
+  };
+  CenterCheck center;
 };
 
 class TextureLibrary : public Subsystem {
@@ -38,6 +52,8 @@ class TextureLibrary : public Subsystem {
   // Adds a texture, or replaces the one of that name (its handle stays).
   // Pixel data of the wrong length logs a warning and answers no texture.
   TextureHandle Add(std::string name, int width, int height, std::vector<uint8_t> rgbaPixels);
+  // A coverage texture (see Texture::coverage): width * height bytes.
+  TextureHandle AddCoverage(std::string name, int width, int height, std::vector<uint8_t> coverage);
   // No texture when the name is unknown. Never allocates.
   TextureHandle Find(std::string_view name) const;
   // Null for no texture or an unknown handle.
@@ -47,11 +63,18 @@ class TextureLibrary : public Subsystem {
   // The pointer is good until the next Add.
   Texture* Edit(TextureHandle handle);
   void MarkChanged(TextureHandle handle);
+  // Whether the middle of the texture sliced with these rims (pixels:
+  // left, bottom, right, top) is one colour, and which (straight alpha):
+  // such a middle, usually most of a panel's pixels, can be drawn without
+  // reading the texture. Remembered per texture; never allocates.
+  bool PlainCenter(TextureHandle handle, const Vector4& border, Color& color);
   // Sets the rims of a sliced sprite; unknown handles are ignored.
   void SetBorder(TextureHandle handle, const Vector4& border);
   int count() const { return static_cast<int>(m_textures.size()); }
 
  private:
+  TextureHandle Store(std::string name, int width, int height, std::vector<uint8_t> pixels, bool coverage);
+
   std::vector<Texture> m_textures;  // handle id - 1
   std::map<std::string, uint32_t, std::less<>> m_byName;
 };

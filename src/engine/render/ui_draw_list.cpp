@@ -245,10 +245,12 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
   const Texture* tex = m_textures->Get(handle);
   const Matrix4 m = rt.transform().localToWorldMatrix();
 
-  const Vector2 white(ui::GlyphAtlas::kWhiteTexel);
-  const Vector2 uvMin = tex ? Vector2(0.f, 1.f) : white;
-  const Vector2 uvMax = tex ? Vector2(1.f, 0.f) : white;
-  UseTexture(tex ? handle : m_atlas->texture());
+  // Plain rectangles go in batches of no texture, which the renderer fills
+  // without reading any: on a software rasteriser the read is most of a
+  // large quad's cost.
+  const Vector2 uvMin = tex ? Vector2(0.f, 1.f) : Vector2(0.f);
+  const Vector2 uvMax = tex ? Vector2(1.f, 0.f) : Vector2(0.f);
+  UseTexture(tex ? handle : TextureHandle{});
   m_pieces.clear();
 
   if (tex && image.preserveAspect() && image.type() != ui::Image::Type::Sliced)
@@ -287,10 +289,29 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
       const float us[4] = {0.f, source.x / tw, 1.f - source.z / tw, 1.f};
       const float ys[4] = {r.y, r.y + screen.y, r.y + r.height - screen.w, r.y + r.height};
       const float vs[4] = {1.f, 1.f - source.y / th, source.w / th, 0.f};
+      Color middle;
+      const bool plainMiddle = m_textures->PlainCenter(handle, source, middle);
       for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+          if (i == 1 && j == 1 && plainMiddle) continue;
           m_pieces.push_back({Rect::MinMax({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}), {us[i], vs[j]},
                               {us[i + 1], vs[j + 1]}});
+        }
+      if (plainMiddle) {
+        // A one-colour middle, usually most of a panel's pixels, is drawn
+        // plain (or not at all when it is clear): the rims first, then
+        // the middle in a batch of its own.
+        FlushPieces(image, rt, m, color);
+        const Color c(color.r * middle.r, color.g * middle.g, color.b * middle.b, color.a * middle.a);
+        if (c.a > 0.f) {
+          UseTexture(TextureHandle{});
+          m_pieces.clear();
+          m_pieces.push_back({Rect::MinMax({xs[1], ys[1]}, {xs[2], ys[2]}), Vector2(0.f), Vector2(0.f)});
+          FlushPieces(image, rt, m, c);
+        }
+        m_drawn.push_back(&image);
+        return;
+      }
       break;
     }
     case ui::Image::Type::Filled: {
@@ -301,14 +322,7 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
           m_pieces.push_back({r, uvMin, uvMax});
           break;
         }
-        if (tex) {
-          AddRadial(m, image, r, color);
-        } else {
-          // The white block is one texel as far as the uv goes.
-          const size_t before = m_vertices.size();
-          AddRadial(m, image, r, color);
-          for (size_t i = before; i < m_vertices.size(); ++i) m_vertices[i].uv = white;
-        }
+        AddRadial(m, image, r, color);
         m_drawn.push_back(&image);
         return;
       }

@@ -53,7 +53,7 @@ struct UiVertex {
 };
 
 struct UiBatch {
-  TextureHandle texture;  // the glyph atlas for text and plain quads
+  TextureHandle texture;  // the glyph atlas for text; none for plain quads
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
   uint32_t firstVertex = 0;

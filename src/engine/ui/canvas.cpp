@@ -45,6 +45,8 @@ float Canvas::scaleFactor() const {
   }
   if (m_scaleMode == ScaleMode::ConstantPixelSize) return m_constantScale;
   const Vector2 screen = screenSize();
+  if (m_screenMatch == ScreenMatchMode::Expand)
+    return std::min(screen.x / m_referenceResolution.x, screen.y / m_referenceResolution.y);
   // Blending the logarithms keeps a screen twice as wide and half as tall
   // at the reference scale when matching halfway.
   const float logWidth = std::log2(screen.x / m_referenceResolution.x);

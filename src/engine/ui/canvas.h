@@ -2,7 +2,9 @@
 // reference resolution (1080 x 1920 by default, portrait); on another screen
 // the canvas scales by a factor chosen from the width ratio, the height ratio
 // or a blend of the two (matchWidthOrHeight: 0 width, 1 height, in between a
-// logarithmic blend), and its rectangle in canvas units becomes the screen
+// logarithmic blend), or, with ScreenMatchMode::Expand, the smaller of the two
+// ratios, so the whole reference rectangle fits on any screen shape, portrait
+// or landscape, and the canvas grows along the longer side; its rectangle in canvas units becomes the screen
 // size divided by that factor. Canvases with a higher sort order draw over,
 // and take the pointer before, those with a lower one.
 //
@@ -34,6 +36,7 @@ class Canvas : public Component {
   ENGINE_COMPONENT(Canvas)
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
   Canvas() = default;
 
@@ -45,6 +48,8 @@ class Canvas : public Component {
   const Vector2& referenceResolution() const { return m_referenceResolution; }
   // Sizes of zero or less are ignored.
   void SetReferenceResolution(const Vector2& resolution);
+  ScreenMatchMode screenMatchMode() const { return m_screenMatch; }
+  void SetScreenMatchMode(ScreenMatchMode mode) { m_screenMatch = mode; }
   float matchWidthOrHeight() const { return m_match; }
   void SetMatchWidthOrHeight(float match);  // clamped to 0..1
   // The factor of ConstantPixelSize; values of zero or less are ignored.
@@ -81,6 +86,7 @@ class Canvas : public Component {
   bool m_enabled = true;
   ScaleMode m_scaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 m_referenceResolution{1080.f, 1920.f};
+  ScreenMatchMode m_screenMatch = ScreenMatchMode::MatchWidthOrHeight;
   float m_match = 0.f;
   float m_constantScale = 1.f;
   int m_sortOrder = 0;

@@ -1,12 +1,19 @@
 #include "engine/ui/font.h"
+#include "engine/core/startup_timer.h"
 
 #include <stb/stb_truetype.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/sha256.h"
+#include "engine/platform/files.h"
+#include "engine/ui/font_check.h"
+#include "engine/ui/font_digests.h"
 
 namespace engine::ui {
 
@@ -14,27 +21,79 @@ namespace engine::ui {
 
 struct FontFace::Impl {
   stbtt_fontinfo info;
+  FontLayout layout;
 };
 
 FontFace::FontFace() : m_impl(std::make_unique<Impl>()) {}
 FontFace::~FontFace() = default;
 
-std::unique_ptr<FontFace> FontFace::Load(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
+namespace {
+
+// Only a regular file of a sane size is read (the file door refuses a FIFO
+// or device without blocking on it).
+bool ReadFontFile(const std::string& path, std::vector<unsigned char>& out, std::string& why) {
+  std::string bytes;
+  const Files::Result r = Files::Read(path, bytes, kMaxFontFileBytes);
+  switch (r.status) {
+    case Files::Status::Ok: break;
+    case Files::Status::Missing: why = "is missing"; return false;
+    case Files::Status::NotRegular: why = "is not a regular file"; return false;
+    case Files::Status::TooLarge: why = "is larger than any font the game reads"; return false;
+    case Files::Status::Failed: why = "cannot be read (" + r.why.substr(std::min(r.why.size(), path.size() + 2)) + ")"; return false;
+  }
+  out.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<FontFace> FontFace::Load(const FontSource& source, std::string& why) {
+  std::vector<unsigned char> data;
+  if (!ReadFontFile(source.path, data, why)) return nullptr;
+  return FromBytes(std::move(data), source, why);
+}
+
+std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<unsigned char> data, const FontSource& source,
+                                              std::string& why) {
+  if (data.empty()) {
+    why = "is empty";
+    return nullptr;
+  }
+  if (source.shipped) {
+    if (source.sha256.empty()) {
+      why = "has no digest recorded by the build";
+      return nullptr;
+    }
+    if (ToHex(Sha256(data.data(), data.size())) != source.sha256) {
+      why = "is damaged (it does not match the digest recorded at build time)";
+      return nullptr;
+    }
+  }
   std::unique_ptr<FontFace> face(new FontFace);
-  unsigned char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) face->m_data.insert(face->m_data.end(), buffer, buffer + n);
-  std::fclose(f);
-  if (face->m_data.size() < 12) return nullptr;
-  const int offset = stbtt_GetFontOffsetForIndex(face->m_data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&face->m_impl->info, face->m_data.data(), offset)) return nullptr;
-  face->m_path = path;
-  face->m_emScale = stbtt_ScaleForMappingEmToPixels(&face->m_impl->info, 1.f);
-  if (!(face->m_emScale > 0.f)) return nullptr;
+  face->m_data = std::move(data);
+  // Even a file that matches its digest goes through the structural check:
+  // it is cheap next to reading the file, and it gives every glyph's true
+  // extent for sizing its bitmap.
+  if (!CheckTrueType(face->m_data.data(), face->m_data.size(), face->m_impl->layout, why)) return nullptr;
+  stbtt_fontinfo& info = face->m_impl->info;
+  if (!stbtt_InitFont(&info, face->m_data.data(), 0)) {
+    why = "holds no face the rasteriser can use";
+    return nullptr;
+  }
+  // The kerning readers follow the file's offsets unchecked: the pair table
+  // is used only where the check found it whole, the positioning table only
+  // in a file whose bytes the build recorded.
+  if (!face->m_impl->layout.kernUsable) info.kern = 0;
+  if (!source.shipped) info.gpos = 0;
+  face->m_numGlyphs = face->m_impl->layout.numGlyphs;
+  face->m_path = source.path;
+  face->m_emScale = stbtt_ScaleForMappingEmToPixels(&info, 1.f);
+  if (!(face->m_emScale > 0.f) || !std::isfinite(face->m_emScale)) {
+    why = "has no usable em size";
+    return nullptr;
+  }
   int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&face->m_impl->info, &ascent, &descent, &gap);
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
   face->m_ascent = static_cast<float>(ascent) * face->m_emScale;
   face->m_descent = static_cast<float>(-descent) * face->m_emScale;
   face->m_lineGap = static_cast<float>(gap) * face->m_emScale;
@@ -42,50 +101,99 @@ std::unique_ptr<FontFace> FontFace::Load(const std::string& path) {
 }
 
 int FontFace::GlyphIndex(uint32_t codepoint) const {
-  return stbtt_FindGlyphIndex(&m_impl->info, static_cast<int>(codepoint));
+  if (codepoint > 0x10FFFF) return 0;
+  const int g = stbtt_FindGlyphIndex(&m_impl->info, static_cast<int>(codepoint));
+  return g > 0 && g < m_numGlyphs ? g : 0;
 }
 
 float FontFace::AdvanceEm(int glyph) const {
+  if (glyph < 0 || glyph >= m_numGlyphs) return 0.f;
   int advance = 0, bearing = 0;
   stbtt_GetGlyphHMetrics(&m_impl->info, glyph, &advance, &bearing);
   return static_cast<float>(advance) * m_emScale;
 }
 
 float FontFace::KernEm(int left, int right) const {
+  if (left < 0 || left >= m_numGlyphs || right < 0 || right >= m_numGlyphs) return 0.f;
   return static_cast<float>(stbtt_GetGlyphKernAdvance(&m_impl->info, left, right)) * m_emScale;
 }
 
 bool FontFace::GlyphBox(int glyph, float pixelEm, int& x0, int& y0, int& x1, int& y1) const {
-  if (stbtt_IsGlyphEmpty(&m_impl->info, glyph)) return false;
+  if (glyph < 0 || glyph >= m_numGlyphs) return false;
+  const FontLayout::Box& e = m_impl->layout.extents[static_cast<size_t>(glyph)];
+  if (e.x0 > e.x1) return false;
+  // The box of every outline point, not the file's own glyph box, which
+  // may be smaller than the outline in a damaged file: the rasteriser is
+  // handed a bitmap that holds the whole shape.
   const float s = m_emScale * pixelEm;
-  stbtt_GetGlyphBitmapBox(&m_impl->info, glyph, s, s, &x0, &y0, &x1, &y1);
+  x0 = static_cast<int>(std::floor(static_cast<float>(e.x0) * s));
+  y0 = static_cast<int>(std::floor(static_cast<float>(-e.y1) * s));
+  x1 = static_cast<int>(std::ceil(static_cast<float>(e.x1) * s));
+  y1 = static_cast<int>(std::ceil(static_cast<float>(-e.y0) * s));
   return x1 > x0 && y1 > y0;
 }
 
 void FontFace::Rasterize(int glyph, float pixelEm, uint8_t* out, int w, int h, int stride) const {
-  const float s = m_emScale * pixelEm;
-  stbtt_MakeGlyphBitmap(&m_impl->info, out, w, h, stride, s, s, glyph);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!GlyphBox(glyph, pixelEm, x0, y0, x1, y1)) return;
+  stbtt_vertex* vertices = nullptr;
+  const int count = stbtt_GetGlyphShape(&m_impl->info, glyph, &vertices);
+  if (count > 0) {
+    stbtt__bitmap bitmap{std::min(w, x1 - x0), std::min(h, y1 - y0), stride, out};
+    const float s = m_emScale * pixelEm;
+    stbtt_Rasterize(&bitmap, 0.35f, vertices, count, s, s, 0.f, 0.f, x0, y0, 1, nullptr);
+  }
+  stbtt_FreeShape(&m_impl->info, vertices);
 }
 
 // --- Fonts ---------------------------------------------------------------------
 
 namespace {
 
-// Debian's packages first (fonts-dejavu-core, fonts-ipafont-gothic,
-// fonts-vlgothic), then where other distributions put the same files.
-std::vector<std::string> StandardRegular() {
-  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf"};
+#ifdef GLINTMAZE_SOURCE_ASSETS_DIR
+constexpr const char* kDefaultAssets = GLINTMAZE_SOURCE_ASSETS_DIR;
+#else
+constexpr const char* kDefaultAssets = "assets";
+#endif
+
+std::filesystem::path& AssetsDir() {
+  static std::filesystem::path dir = kDefaultAssets;
+  return dir;
 }
-std::vector<std::string> StandardBold() {
-  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-          "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf"};
+
+std::vector<FontSource> System(std::initializer_list<const char*> paths) {
+  std::vector<FontSource> out;
+  for (const char* p : paths) out.push_back({p, false, {}});
+  return out;
 }
-std::vector<std::string> StandardFallback() {
-  return {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
-          "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
-          "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf",
-          "/usr/share/fonts/truetype/takao-gothic/TakaoGothic.ttf"};
+
+// The shipped face first, then Debian's packages of the same or a like
+// face (fonts-dejavu-core, fonts-vlgothic, fonts-ipafont-gothic), then
+// where other distributions put them.
+std::vector<FontSource> StandardRegular() {
+  std::vector<FontSource> v{Fonts::Shipped(Fonts::kRegularFile)};
+  for (auto& f : System({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                         "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf"}))
+    v.push_back(std::move(f));
+  return v;
+}
+std::vector<FontSource> StandardBold() {
+  std::vector<FontSource> v{Fonts::Shipped(Fonts::kBoldFile)};
+  for (auto& f : System({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+                         "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+                         "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf"}))
+    v.push_back(std::move(f));
+  return v;
+}
+std::vector<FontSource> StandardFallback() {
+  std::vector<FontSource> v{Fonts::Shipped(Fonts::kFallbackFile)};
+  for (auto& f : System({"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
+                         "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                         "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+                         "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf",
+                         "/usr/share/fonts/truetype/takao-gothic/TakaoGothic.ttf"}))
+    v.push_back(std::move(f));
+  return v;
 }
 
 // Stand-in line metrics, close to a typical sans face's.
@@ -94,9 +202,10 @@ constexpr float kStandInDescent = 0.24f;
 
 struct FontState {
   bool searched = false;
-  std::vector<std::string> regularPaths = StandardRegular();
-  std::vector<std::string> boldPaths = StandardBold();
-  std::vector<std::string> fallbackPaths = StandardFallback();
+  bool standard = true;  // the sources follow the assets folder
+  std::vector<FontSource> regularSources = StandardRegular();
+  std::vector<FontSource> boldSources = StandardBold();
+  std::vector<FontSource> fallbackSources = StandardFallback();
   std::unique_ptr<FontFace> regular, bold, fallback;
   std::unordered_map<uint64_t, ResolvedGlyph> cache;
 };
@@ -106,9 +215,16 @@ FontState& State() {
   return s;
 }
 
-std::unique_ptr<FontFace> First(const std::vector<std::string>& paths) {
-  for (const std::string& p : paths)
-    if (auto face = FontFace::Load(p)) return face;
+// The first source that loads. A system file that is simply not there is
+// the normal case and says nothing; a shipped file that is missing, and any
+// file that is there but unusable, is one error each.
+std::unique_ptr<FontFace> First(const std::vector<FontSource>& sources) {
+  for (const FontSource& source : sources) {
+    std::string why;
+    if (auto face = FontFace::Load(source, why)) return face;
+    if (!source.shipped && why == "is missing") continue;
+    Log::Write(LogLevel::Error, "Error - Fonts::Load() - " + source.path + " " + why + "; another face is used...");
+  }
   return nullptr;
 }
 
@@ -116,31 +232,33 @@ void Search() {
   FontState& s = State();
   if (s.searched) return;
   s.searched = true;
-  s.regular = First(s.regularPaths);
-  s.bold = First(s.boldPaths);
-  s.fallback = First(s.fallbackPaths);
-  if (!s.regular && !s.fallback)
+  const startup::Scope timed("fonts");
+  s.regular = First(s.regularSources);
+  s.bold = First(s.boldSources);
+  s.fallback = First(s.fallbackSources);
+  if (!s.regular && !s.bold && !s.fallback)
     Log::Write(LogLevel::Warning,
-               "Warning - Fonts::Load() - No font file found (install fonts-dejavu-core); text is laid out but not "
-               "drawn...");
+               "Warning - Fonts::Load() - No font could be loaded; text is laid out but not drawn...");
   else if (!s.fallback)
     Log::Write(LogLevel::Warning,
-               "Warning - Fonts::Load() - No Japanese font found (install fonts-ipafont-gothic); such glyphs show as "
-               "boxes...");
-}
-
-const FontFace* Latin(FontStyle style) {
-  Search();
-  FontState& s = State();
-  if (style == FontStyle::Bold && s.bold) return s.bold.get();
-  return s.regular.get();
+               "Warning - Fonts::Load() - No Japanese font could be loaded; such glyphs show as boxes...");
 }
 
 }  // namespace
 
+FontSource Fonts::Shipped(const char* fileName) {
+  return {(AssetsDir() / "fonts" / fileName).string(), true, std::string(RecordedFontDigest(fileName))};
+}
+
+// A style's own face, then the other Latin style, then the Japanese face.
 const FontFace* Fonts::Primary(FontStyle style) {
-  if (const FontFace* f = Latin(style)) return f;
-  return State().fallback.get();
+  Search();
+  FontState& s = State();
+  const FontFace* own = style == FontStyle::Bold ? s.bold.get() : s.regular.get();
+  const FontFace* other = style == FontStyle::Bold ? s.regular.get() : s.bold.get();
+  if (own) return own;
+  if (other) return other;
+  return s.fallback.get();
 }
 
 const FontFace* Fonts::Fallback() {
@@ -160,10 +278,12 @@ ResolvedGlyph Fonts::Resolve(uint32_t codepoint, FontStyle style) {
   } else {
     r.face = primary;
     r.glyph = primary->GlyphIndex(codepoint);
-    if (r.glyph == 0 && s.fallback && s.fallback.get() != primary) {
-      if (const int g = s.fallback->GlyphIndex(codepoint); g != 0) {
-        r.face = s.fallback.get();
-        r.glyph = g;
+    if (r.glyph == 0) {
+      if (const FontFace* fallback = s.fallback.get(); fallback && fallback != primary) {
+        if (const int g = fallback->GlyphIndex(codepoint); g != 0) {
+          r.face = fallback;
+          r.glyph = g;
+        }
       }
     }
     r.advance = r.face->AdvanceEm(r.glyph);
@@ -187,20 +307,29 @@ float Fonts::LineGap(FontStyle style) {
   return f ? f->lineGap() : 0.f;
 }
 
-void Fonts::SetSearchPaths(std::vector<std::string> regular, std::vector<std::string> bold,
-                           std::vector<std::string> fallback) {
+void Fonts::SetSources(std::vector<FontSource> regular, std::vector<FontSource> bold,
+                       std::vector<FontSource> fallback) {
   FontState& s = State();
-  s.regularPaths = std::move(regular);
-  s.boldPaths = std::move(bold);
-  s.fallbackPaths = std::move(fallback);
+  s.regularSources = std::move(regular);
+  s.boldSources = std::move(bold);
+  s.fallbackSources = std::move(fallback);
   s.regular.reset();
   s.bold.reset();
   s.fallback.reset();
   s.cache.clear();
   s.searched = false;
+  s.standard = false;
 }
 
-void Fonts::ResetSearchPaths() { SetSearchPaths(StandardRegular(), StandardBold(), StandardFallback()); }
+void Fonts::ResetSources() {
+  SetSources(StandardRegular(), StandardBold(), StandardFallback());
+  State().standard = true;
+}
+
+void Fonts::SetAssetsDirectory(std::filesystem::path dir) {
+  AssetsDir() = std::move(dir);
+  if (State().standard) ResetSources();
+}
 
 float Fonts::StandInAdvance(uint32_t codepoint) {
   if (codepoint == '\n' || codepoint == '\r') return 0.f;

@@ -1,8 +1,13 @@
 // The typefaces UI text is set in: a Latin face (regular and bold) and a
 // Japanese-capable face that fills in, glyph by glyph, whatever the Latin
-// face lacks. They are TrueType files of the system, found at the standard
-// Debian places without fontconfig, loaded once per process and shared by
-// every engine (they are read-only once loaded).
+// face lacks. The game ships its own (fonts/ in the assets folder), each
+// checked against the SHA-256 the build recorded for it before anything
+// parses it; when a shipped file is missing or damaged, one error names it
+// and the same face is looked for at the standard system places, and then
+// another face stands in (bold for regular and back, the Japanese face for
+// Latin). System files have no recorded digest, so they are checked for
+// structure instead (font_check.h). Faces are loaded once per process and
+// shared by every engine (they are read-only once loaded).
 //
 // Without any font file the UI still lays text out, with fixed stand-in
 // metrics, so headless logic (preferred sizes, wrapping) never depends on
@@ -13,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,17 +27,37 @@ namespace engine::ui {
 
 enum class FontStyle { Normal, Bold };
 
+// Where a face is read from. A file the game ships carries the digest the
+// build recorded for it and is refused unless it matches; a system file
+// (no digest) must pass the structural check.
+struct FontSource {
+  std::string path;
+  bool shipped = false;
+  std::string sha256;  // lower-case hex; empty for a shipped file the build has no record of
+};
+
+// Fonts larger than this are refused unread; the biggest CJK faces are
+// about a quarter of it.
+constexpr size_t kMaxFontFileBytes = 64u << 20;
+
 // One TrueType face read from a file.
 class FontFace {
  public:
-  // Null when the file cannot be read or holds no usable face.
-  static std::unique_ptr<FontFace> Load(const std::string& path);
+  // Null, with `why` saying what is wrong, when the file cannot be read (it
+  // must be a regular file), does not match its recorded digest or is not a
+  // TrueType face the rasteriser can read safely.
+  static std::unique_ptr<FontFace> Load(const FontSource& source, std::string& why);
+  // The same checks on bytes already in memory.
+  static std::unique_ptr<FontFace> FromBytes(std::vector<unsigned char> data, const FontSource& source,
+                                             std::string& why);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
   const std::string& path() const { return m_path; }
-  // 0 when the face has no glyph for the codepoint.
+  int glyphCount() const { return m_numGlyphs; }
+  // 0 when the face has no glyph for the codepoint (or its map names a
+  // glyph the face does not have).
   int GlyphIndex(uint32_t codepoint) const;
   // Vertical metrics in ems: ascent above the baseline, descent below it
   // (positive), gap between lines.
@@ -55,6 +81,7 @@ class FontFace {
   std::string m_path;
   std::vector<unsigned char> m_data;
   std::unique_ptr<Impl> m_impl;
+  int m_numGlyphs = 0;
   float m_emScale = 0.f;  // font units to ems
   float m_ascent = 0.f, m_descent = 0.f, m_lineGap = 0.f;
 };
@@ -69,8 +96,8 @@ struct ResolvedGlyph {
 // The process's faces. Looked up on first use; never unloaded.
 class Fonts {
  public:
-  // The Latin face of a style (bold falls back to regular), the fallback
-  // face alone when there is no Latin one, or null when there is no font.
+  // The face a style is set in: its own Latin face, else the other Latin
+  // style, else the Japanese face; null when no font could be loaded.
   static const FontFace* Primary(FontStyle style);
   static const FontFace* Fallback();
   static bool Available() { return Primary(FontStyle::Normal) != nullptr; }
@@ -84,13 +111,24 @@ class Fonts {
   static float Descent(FontStyle style);
   static float LineGap(FontStyle style);
 
+  // The assets folder whose fonts/ holds the shipped faces (the game sets
+  // the one it reads its data from; builds default to their source tree's).
+  // Drops the faces loaded so far, like SetSources.
+  static void SetAssetsDirectory(std::filesystem::path dir);
+  // The shipped faces' file names under fonts/, per role.
+  static constexpr const char* kRegularFile = "DejaVuSans.ttf";
+  static constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
+  static constexpr const char* kFallbackFile = "VL-Gothic-Subset.ttf";
+  // A shipped file under the assets folder with its recorded digest.
+  static FontSource Shipped(const char* fileName);
+
   // The files looked for, in order, per role. Tests point these elsewhere
-  // (an empty list finds nothing); Reset goes back to the standard places.
-  // Either drops the faces loaded so far, so only call them while no text
-  // is being drawn.
-  static void SetSearchPaths(std::vector<std::string> regular, std::vector<std::string> bold,
-                             std::vector<std::string> fallback);
-  static void ResetSearchPaths();
+  // (an empty list finds nothing); Reset goes back to the shipped faces and
+  // the standard system places. Either drops the faces loaded so far, so
+  // only call them while no text is being drawn.
+  static void SetSources(std::vector<FontSource> regular, std::vector<FontSource> bold,
+                         std::vector<FontSource> fallback);
+  static void ResetSources();
 
   // Advance of a glyph when no font is installed: narrow for Latin text,
   // a full em for CJK, so wrapping behaves alike with or without fonts.

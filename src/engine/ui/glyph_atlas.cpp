@@ -1,4 +1,5 @@
 #include "engine/ui/glyph_atlas.h"
+#include "engine/core/startup_timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace {
 // neighbour.
 constexpr int kPadding = 1;
 // The white block in the corner.
-constexpr int kWhiteBlock = 4;
 }  // namespace
 
 int GlyphAtlas::BakeSize(float pixels) {
@@ -35,8 +35,8 @@ void GlyphAtlas::Begin(TextureLibrary& textures) {
   if (m_textures != &textures || !textures.Get(m_texture)) {
     m_textures = &textures;
     m_width = m_height = kInitialSize;
-    std::vector<uint8_t> pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4u, 0);
-    m_texture = textures.Add(kTextureName, m_width, m_height, std::move(pixels));
+    std::vector<uint8_t> coverage(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+    m_texture = textures.AddCoverage(kTextureName, m_width, m_height, std::move(coverage));
     if (Texture* t = textures.Edit(m_texture)) t->mipmaps = false;
     Clear();
     return;
@@ -53,17 +53,8 @@ void GlyphAtlas::Clear() {
   m_full = false;
   Texture* t = m_textures ? m_textures->Edit(m_texture) : nullptr;
   if (!t) return;
-  // White everywhere, so the filtered edges of a glyph stay white; only
-  // the block in the corner is opaque.
-  for (size_t i = 0; i < t->pixels.size(); i += 4) {
-    t->pixels[i] = t->pixels[i + 1] = t->pixels[i + 2] = 255;
-    t->pixels[i + 3] = 0;
-  }
-  for (int y = 0; y < kWhiteBlock; ++y)
-    for (int x = 0; x < kWhiteBlock; ++x) t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + x) * 4 + 3] = 255;
+  std::fill(t->pixels.begin(), t->pixels.end(), uint8_t{0});
   m_nextShelfY = 0;
-  m_shelves.push_back({0, kWhiteBlock + kPadding, kWhiteBlock + kPadding});
-  m_nextShelfY = kWhiteBlock + kPadding;
   m_dirty = true;
 }
 
@@ -72,15 +63,10 @@ bool GlyphAtlas::Grow() {
   Texture* t = m_textures->Edit(m_texture);
   if (!t) return false;
   const int w = m_width * 2, h = m_height * 2;
-  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-    pixels[i + 3] = 0;
-  }
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   for (int y = 0; y < m_height; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(w) * 4u],
-                &t->pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) * 4u],
-                static_cast<size_t>(m_width) * 4u);
+    std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(w)],
+                &t->pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)], static_cast<size_t>(m_width));
   t->pixels = std::move(pixels);
   t->width = m_width = w;
   t->height = m_height = h;
@@ -118,6 +104,7 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const FontFace& face, int glyph, int pi
   const Key key{&face, glyph, pixelSize};
   if (auto it = m_entries.find(key); it != m_entries.end()) return it->second.width > 0 ? &it->second : nullptr;
   if (m_full) return nullptr;
+  const startup::Scope timed("glyphs");
 
   Entry e;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -143,9 +130,8 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const FontFace& face, int glyph, int pi
   face.Rasterize(glyph, px, m_coverage.data(), w, h, w);
   Texture* t = m_textures->Edit(m_texture);
   for (int row = 0; row < h; ++row) {
-    uint8_t* dst = &t->pixels[(static_cast<size_t>(e.y + row) * static_cast<size_t>(m_width) + static_cast<size_t>(e.x)) * 4u];
-    const uint8_t* src = &m_coverage[static_cast<size_t>(row) * static_cast<size_t>(w)];
-    for (int col = 0; col < w; ++col) dst[col * 4 + 3] = src[col];
+    uint8_t* dst = &t->pixels[static_cast<size_t>(e.y + row) * static_cast<size_t>(m_width) + static_cast<size_t>(e.x)];
+    std::memcpy(dst, &m_coverage[static_cast<size_t>(row) * static_cast<size_t>(w)], static_cast<size_t>(w));
   }
   m_dirty = true;
   return &m_entries.emplace(key, e).first->second;

@@ -1,8 +1,7 @@
 // The texture UI text is drawn from: glyphs rasterised on demand, one
 // bitmap per face, glyph and pixel size, packed in rows (shelves) into one
-// RGBA texture of the engine's TextureLibrary (white, coverage in alpha).
-// A small opaque white block in its corner serves plain-colour quads, so
-// plain rectangles and text share one texture and batch together.
+// coverage texture of the engine's TextureLibrary (white, one byte of
+// alpha a texel).
 //
 // Sizes are baked at the pixel size a label shows at, rounded to a few
 // steps above 32 px so a label that grows and shrinks in an animation
@@ -58,8 +57,6 @@ class GlyphAtlas : public Subsystem {
   TextureHandle texture() const { return m_texture; }
   int width() const { return m_width; }
   int height() const { return m_height; }
-  // A texel of the white block, for plain-colour quads.
-  static constexpr float kWhiteTexel = 2.f;
   // Glyphs baked since the atlas was last emptied.
   size_t glyphCount() const { return m_entries.size(); }
   int resets() const { return m_resets; }

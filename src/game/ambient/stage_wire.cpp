@@ -40,6 +40,11 @@ void StageWire::RequestUpdate(bool isPositive) {
   }
 }
 
+void StageWire::StopUpdate() {
+  m_isUpdate = false;
+  gameObject()->SetActive(false);
+}
+
 void StageWire::Update() {
   if (!m_isUpdate) {
     gameObject()->SetActive(false);

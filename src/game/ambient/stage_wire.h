@@ -29,6 +29,8 @@ class StageWire : public engine::Behaviour {
   // Starts a streak from the first point to the second (`isPositive`) or
   // back; a streak already running starts over.
   void RequestUpdate(bool isPositive);
+  // Ends a running streak at once and hides the wire.
+  void StopUpdate();
 
   bool isUpdate() const { return m_isUpdate; }
   const std::array<engine::Vector3, 2>& linePosition() const { return m_linePosition; }

@@ -3,6 +3,10 @@
 // each of the three axes, all hidden. Every m_kLineActiveInterval seconds it
 // sends a streak along one wire picked at random, so light keeps running
 // through the lattice while the stage is played.
+//
+// Streaks stay clear of text: a wire is only picked when, as the main
+// camera sees it, its line crosses no text on screen, and a streak that a
+// turn of the camera brings across text ends at once.
 #pragma once
 
 #include <array>
@@ -12,6 +16,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+class Camera;
+namespace ui {
+class Graphic;
+}
+}  // namespace engine
 
 namespace Veltrane {
 
@@ -33,6 +45,11 @@ class StageWireManager : public engine::Behaviour {
   const std::vector<engine::Ref<StageWire>>& stageWires() const { return m_stageWires; }
   // Streaks started so far.
   int requestCount() const { return m_requestCount; }
+  // Whether the world segment a-b, as `camera` shows it, crosses any of
+  // `rects` (screen pixels). A segment reaching behind the camera counts as
+  // crossing: its picture is not known.
+  static bool CrossesAny(const engine::Camera& camera, const engine::Vector3& a, const engine::Vector3& b,
+                         const std::vector<engine::ui::Rect>& rects);
 
  protected:
   void Start() override;
@@ -41,15 +58,25 @@ class StageWireManager : public engine::Behaviour {
  private:
   // At most this many streaks start in one frame, however long it was.
   static constexpr int kMaxRequestsPerFrame = 10;
+  // Wires tried for one streak before it is left out.
+  static constexpr int kPickTries = 8;
+  // Pixels kept clear round every text.
+  static constexpr float kTextMargin = 6.f;
 
   void CreateWireObjects();
   void CreateWireObject(const std::array<engine::Vector3, 2>& positions);
   void RequestWireActive();
+  // Gathers the screen rectangles of the texts drawn now.
+  void RefreshTextRects();
+  // Whether the wire's whole line, or its streak now, crosses text.
+  bool WireCrossesText(const StageWire& wire, bool wholeLine) const;
 
   engine::Ref<engine::GameObject> m_wireTemplate;
   std::vector<engine::Ref<StageWire>> m_stageWires;
   float m_lineActiveTimer = 0.f;
   int m_requestCount = 0;
+  std::vector<engine::ui::Graphic*> m_graphics;
+  std::vector<engine::ui::Rect> m_textRects;
 };
 
 }  // namespace Veltrane

@@ -8,6 +8,8 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/assist/assist_records.h"
 #include "game/assist/glyph_badge.h"
@@ -23,6 +25,7 @@
 #include "game/play/object_base.h"
 #include "game/play/stage_manager.h"
 #include "game/scene/game_result.h"
+#include "game/tutorial/tutorial_manager.h"
 #include "game/util/ui_utility.h"
 
 namespace Veltrane {
@@ -82,6 +85,50 @@ void AssistManager::SetHintMarker(ObjectTapIcon* marker) { m_hintMarker = marker
 void AssistManager::SetMessageText(engine::ui::Text* text) { m_messageText = text; }
 void AssistManager::SetResultText(engine::ui::Text* text) { m_resultText = text; }
 void AssistManager::SetResult(GameResult* result) { m_result = result; }
+void AssistManager::SetTutorialManager(TutorialManager* tutorial) { m_tutorial = tutorial; }
+
+namespace {
+// How much of its colour a dimmed button keeps.
+constexpr float kDimmedAlpha = 0.35f;
+}  // namespace
+
+void AssistManager::SetUndoButton(engine::ui::Button* button) {
+  m_undoButton = button;
+  if (!button) return;
+  std::vector<engine::ui::Graphic*> graphics;
+  button->gameObject()->GetComponentsInChildren(graphics, true);
+  for (engine::ui::Graphic* g : graphics) m_buttonGraphics.push_back({g, g->color()});
+}
+
+void AssistManager::SetHintButton(engine::ui::Button* button) {
+  m_hintButton = button;
+  if (!button) return;
+  std::vector<engine::ui::Graphic*> graphics;
+  button->gameObject()->GetComponentsInChildren(graphics, true);
+  for (engine::ui::Graphic* g : graphics) m_buttonGraphics.push_back({g, g->color()});
+}
+
+bool AssistManager::IsTutorialShowing() const {
+  const TutorialManager* tutorial = m_tutorial.Get();
+  return tutorial && tutorial->IsActive();
+}
+
+// Only a change of the tutorial's state touches the buttons, so the plates'
+// own colours (the palette recolours them) are kept otherwise.
+void AssistManager::UpdateButtons() {
+  const bool dim = IsTutorialShowing();
+  if (dim == m_buttonsDimmed) return;
+  m_buttonsDimmed = dim;
+  for (engine::ui::Button* b : {m_undoButton.Get(), m_hintButton.Get()})
+    if (b) b->SetInteractable(!dim);
+  for (const DimmedGraphic& d : m_buttonGraphics) {
+    engine::ui::Graphic* g = d.graphic.Get();
+    if (!g) continue;
+    engine::Color c = d.color;
+    if (dim) c.a *= kDimmedAlpha;
+    g->SetColor(c);
+  }
+}
 FocusCountUIController* AssistManager::focusCounter() const { return m_focusCounter.Get(); }
 GameResult* AssistManager::result() const { return m_result.Get(); }
 
@@ -95,8 +142,9 @@ void AssistManager::Prepare() {
   if (!sm || !sm->IsLoadedObjects()) return;
   m_ready = true;
   for (const auto& ref : sm->gimmicks()) m_carriers.push_back({ref, CarrierStepCount(ref.Get())});
-  // Room for a long session of taps, so a tap never reallocates.
-  m_history.reserve(256);
+  // Room for a very long session of taps (16 KiB), so a tap in play
+  // never reallocates: 256 was reached by a player trying things out.
+  m_history.reserve(4096);
 
   std::vector<GlyphBadge*> badges;
   std::vector<Focus*> targets;
@@ -125,7 +173,7 @@ const StageHintEntry* AssistManager::entry() const {
 }
 
 bool AssistManager::CanUndo() const {
-  if (!m_ready || m_history.empty()) return false;
+  if (!m_ready || m_history.empty() || IsTutorialShowing()) return false;
   const GameManager* gm = m_gameMgrRef.Get();
   if (!gm || !gm->IsPlay()) return false;
   const StageManager* sm = m_stageMgrRef.Get();
@@ -159,7 +207,7 @@ std::vector<int> AssistManager::CurrentState() const {
 }
 
 bool AssistManager::Hint() {
-  if (!m_ready) return false;
+  if (!m_ready || IsTutorialShowing()) return false;
   const GameManager* gm = m_gameMgrRef.Get();
   if (!gm || !gm->IsPlay()) return false;
   if (!entry()) {
@@ -172,6 +220,10 @@ bool AssistManager::Hint() {
     return false;
   }
   if (step.carrier < 0) return false;
+  if (const int back = ShortestWayBack(); back >= 0 && back < step.taps) {
+    PointAtUndoButton();
+    return true;
+  }
   const int place = m_entry->carriers[static_cast<size_t>(step.carrier)];
   if (place < 0 || place >= static_cast<int>(m_carriers.size())) return false;
   engine::Transform* target = TapTarget(m_carriers[static_cast<size_t>(place)].object.Get());
@@ -183,8 +235,44 @@ bool AssistManager::Hint() {
   return true;
 }
 
+int AssistManager::ShortestWayBack() const {
+  if (!entry() || !CanUndo()) return -1;
+  std::vector<int> state = CurrentState();
+  int best = -1;
+  int depth = 0;
+  for (auto it = m_history.rbegin(); it != m_history.rend(); ++it) {
+    ++depth;
+    // The carrier's step taken back, in the table's order of carriers.
+    const auto column = std::find(m_entry->carriers.begin(), m_entry->carriers.end(), *it);
+    if (column != m_entry->carriers.end()) {
+      const size_t i = static_cast<size_t>(column - m_entry->carriers.begin());
+      const int p = m_entry->periods[i];
+      state[i] = ((state[i] - 1) % p + p) % p;
+    }
+    const HintStep on = StageHints::Next(*m_entry, state);
+    if (on.taps >= 0 && (best < 0 || depth + on.taps < best)) best = depth + on.taps;
+  }
+  return best;
+}
+
+void AssistManager::PointAtUndoButton() {
+  ObjectTapIcon* marker = m_hintMarker.Get();
+  const engine::ui::Button* undo = m_undoButton.Get();
+  const engine::ui::RectTransform* rect = undo ? undo->rectTransform() : nullptr;
+  m_hintCarrier = -1;
+  m_hintOnUndo = true;
+  if (!marker || !rect) return;
+  marker->gameObject()->SetActive(true);
+  marker->Setup(m_gameMgrRef.Get(), static_cast<engine::Transform*>(nullptr));
+  // The canvas's world space is screen pixels: the marker sits on the
+  // button's middle.
+  const engine::ui::Rect r = rect->screenRect();
+  marker->transform().SetPosition({r.center().x, r.center().y, 0.f});
+}
+
 void AssistManager::HideHint() {
   m_hintCarrier = -1;
+  m_hintOnUndo = false;
   if (ObjectTapIcon* marker = m_hintMarker.Get()) marker->gameObject()->SetActive(false);
 }
 
@@ -194,6 +282,7 @@ void AssistManager::ShowMessage(const char* text) {
 }
 
 void AssistManager::Update() {
+  UpdateButtons();
   if (m_messageTimer > 0.f) {
     m_messageTimer -= engine::Time::deltaTime();
     if (m_messageTimer <= 0.f) Utillity::UiUtility::SetTextString(m_messageText.Get(), "");

@@ -11,9 +11,14 @@
 //
 // A hint points the tap marker at an object to tap next on a shortest way
 // from the present state to a solved one, from the precomputed table
-// (StageHints); the same state always gets the same hint. The marker goes
+// (StageHints); the same state always gets the same hint. When taking taps
+// back with undo and going on from there is shorter (a turn past the right
+// place, say), the marker goes to the undo button instead. The marker goes
 // once any carrier steps. Without a way (or a table entry) a short text
 // says so.
+//
+// While a tutorial page shows, the undo and hint buttons are dimmed and
+// both aids refuse, keys included: the page is the player's business then.
 //
 // Every carrier step the player starts counts as a tap, also those taken
 // back later. At the clear the result panel's text shows the taps beside
@@ -34,6 +39,8 @@
 namespace engine {
 class Transform;
 namespace ui {
+class Button;
+class Graphic;
 class Text;
 }
 }  // namespace engine
@@ -49,6 +56,7 @@ class LaserLauncher;
 class ObjectBase;
 class ObjectTapIcon;
 class StageManager;
+class TutorialManager;
 
 class AssistManager : public engine::Behaviour {
   ENGINE_COMPONENT(AssistManager)
@@ -72,6 +80,8 @@ class AssistManager : public engine::Behaviour {
   // The carrier (place in the stage manager's list) the marker points at;
   // -1 while no hint shows.
   int hintCarrier() const { return m_hintCarrier; }
+  // Whether the marker points at the undo button.
+  bool hintsUndo() const { return m_hintOnUndo; }
   engine::Transform* hintTarget() const;
   // One step per carrier of the table entry, modulo its period.
   std::vector<int> CurrentState() const;
@@ -88,6 +98,11 @@ class AssistManager : public engine::Behaviour {
   void SetMessageText(engine::ui::Text* text);
   void SetResultText(engine::ui::Text* text);
   void SetHintTable(const StageHints* table) { m_table = table; }
+  // The HUD's buttons, dimmed while a tutorial page shows, and the
+  // tutorial that tells; all optional.
+  void SetUndoButton(engine::ui::Button* button);
+  void SetHintButton(engine::ui::Button* button);
+  void SetTutorialManager(TutorialManager* tutorial);
   // The result panel, whose colours follow the palette.
   void SetResult(GameResult* result);
   FocusCountUIController* focusCounter() const;
@@ -119,6 +134,12 @@ class AssistManager : public engine::Behaviour {
   void ShowMessage(const char* text);
   void HideHint();
   bool CanUndo() const;
+  bool IsTutorialShowing() const;
+  void UpdateButtons();
+  // Taps back by undo plus the shortest way on from there, the least over
+  // every depth of the history; -1 when no depth leads anywhere.
+  int ShortestWayBack() const;
+  void PointAtUndoButton();
 
   engine::Ref<StageManager> m_stageMgrRef;
   engine::Ref<GameManager> m_gameMgrRef;
@@ -141,7 +162,17 @@ class AssistManager : public engine::Behaviour {
   std::vector<engine::Ref<Focus>> m_targets;
   int m_taps = 0;
   int m_hintCarrier = -1;
+  bool m_hintOnUndo = false;
   float m_messageTimer = 0.f;
+  struct DimmedGraphic {
+    engine::Ref<engine::ui::Graphic> graphic;
+    engine::Color color;  // as built, shown when the button takes taps
+  };
+  engine::Ref<engine::ui::Button> m_undoButton;
+  engine::Ref<engine::ui::Button> m_hintButton;
+  std::vector<DimmedGraphic> m_buttonGraphics;
+  engine::Ref<TutorialManager> m_tutorial;
+  bool m_buttonsDimmed = false;
 };
 
 // The step count of a carrier (forward minus back); 0 for anything else.

@@ -1,26 +1,19 @@
 #include "game/assist/assist_records.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/files.h"
 #include "engine/platform/persistent_data.h"
-#include "game/stage/json_document.h"
 #include "game/util/debug_log.h"
 
 namespace Veltrane {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Far beyond any real file: a bigger one is not ours.
-constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 struct Records {
   std::string path;
@@ -33,26 +26,31 @@ Records& Cache() {
   return records;
 }
 
+// A file that cannot be ours is moved aside like a damaged save, so the
+// palette setting and the best taps in it are never silently lost.
+void SetAside(const Records& r, const std::string& why) {
+  std::string aside;
+  const engine::Files::Result moved = engine::Files::SetAside(r.path, ".corrupt", aside);
+  if (moved)
+    DebugLog::ErrorLog("Error - AssistRecords::Read() - " + why + "; moved to " + aside + ", starting afresh...");
+  else
+    DebugLog::ErrorLog("Error - AssistRecords::Read() - " + why + "; cannot move it aside (" + moved.why + ")...");
+}
+
 void Read(Records& r) {
   r.colourBlind = false;
   r.best.clear();
-  std::error_code ec;
-  if (!fs::exists(r.path, ec)) return;
-  const auto size = fs::file_size(r.path, ec);
-  if (ec || size > kMaxFileBytes) {
-    DebugLog::WarningLog("Warning - AssistRecords::Read() - File is unreadable...");
+  std::string text;
+  const engine::Files::Result read = engine::Files::Read(r.path, text, kMaxFileBytes);
+  if (read.status == engine::Files::Status::Missing) return;
+  if (read.status == engine::Files::Status::Failed) {
+    // Unreadable for now (permissions, I/O), not known to be damaged.
+    DebugLog::WarningLog("Warning - AssistRecords::Read() - " + read.why + "...");
     return;
   }
-  std::string text, why;
-  if (!json_io::ReadTextFile(r.path, text, why)) {
-    DebugLog::WarningLog("Warning - AssistRecords::Read() - File is unreadable...");
-    return;
-  }
+  if (!read) return SetAside(r, read.why);
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    DebugLog::WarningLog("Warning - AssistRecords::Read() - File is broken...");
-    return;
-  }
+  if (j.is_discarded() || !j.is_object()) return SetAside(r, r.path + ": it is not a JSON record");
   if (auto it = j.find("colourBlindPalette"); it != j.end() && it->is_boolean()) r.colourBlind = it->get<bool>();
   if (auto it = j.find("bestTaps"); it != j.end() && it->is_object())
     for (const auto& [key, value] : it->items())
@@ -71,47 +69,15 @@ Records& Current() {
   return r;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool Write(const Records& r) {
+  if (!engine::PersistentData::Saving()) return false;
   nlohmann::ordered_json j;
   j["colourBlindPalette"] = r.colourBlind;
   j["bestTaps"] = nlohmann::ordered_json::object();
   for (const auto& [key, taps] : r.best) j["bestTaps"][key] = taps;
-  const std::string bytes = j.dump(2) + "\n";
-
-  const fs::path file(r.path);
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
-  const std::string temp = r.path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    DebugLog::WarningLog("Warning - AssistRecords::Write() - File cannot be created...");
-    return false;
-  }
-  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(temp.c_str(), r.path.c_str()) != 0) {
-    DebugLog::WarningLog("Warning - AssistRecords::Write() - File cannot be written...");
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename is only durable once the directory is flushed too.
-  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  const engine::Files::Result written = engine::Files::Write(r.path, j.dump(2) + "\n");
+  if (!written) DebugLog::WarningLog("Warning - AssistRecords::Write() - " + written.why + "...");
+  return written.ok();
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // colour-blind palette setting and the fewest taps each stage was cleared
 // in, keyed by the stage's save key. The save records never learn of it.
 //
-// Every change is written at once and atomically (a temporary file, flushed,
-// renamed over the old one). The file is read again whenever the data
+// Every change is written at once through the durable writer
+// (engine/platform/files.h). The file is read again whenever the data
 // directory points elsewhere, so tests and --data-dir see their own. A file
-// that does not parse is reported and treated as empty; the next change
-// replaces it.
+// that is damaged (not a regular file, too large, not a JSON record) is
+// logged and renamed aside as "Assist.json.corrupt-<n>", like a damaged
+// save, and the records start afresh.
 #pragma once
 
 #include <string>

@@ -26,7 +26,10 @@ CameraManager::CameraManager(const CameraManager& other)
       m_clearPerformanceCamera(std::make_unique<ClearPerformanceCamera>(*other.m_clearPerformanceCamera)),
       m_briefingPerformanceCamera(std::make_unique<BriefingPerformanceCamera>(*other.m_briefingPerformanceCamera)),
       m_tapDir(other.m_tapDir),
-      m_tapIntervalTimer(other.m_tapIntervalTimer) {
+      m_tapIntervalTimer(other.m_tapIntervalTimer),
+      m_configuredFieldOfView(other.m_configuredFieldOfView),
+      m_fittedWidth(other.m_fittedWidth),
+      m_fittedHeight(other.m_fittedHeight) {
   m_activeCamera = other.m_activeCamera ? ControllerOf(m_currentCameraType) : nullptr;
 }
 
@@ -50,18 +53,42 @@ CameraBase* CameraManager::ControllerOf(CAMERA_KIND kind) const {
 
 void CameraManager::Start() { Setup(); }
 
-void CameraManager::Setup() {
+float CameraManager::FieldOfViewFor(float fieldOfView, int width, int height) {
+  if (width <= 0 || height <= 0) return fieldOfView;
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  // Portrait: how much taller than 9:16 the screen is, never below 1.
+  // Landscape: the share of the configured view the height keeps, never
+  // below that of 16:9. Both are 1 on a square screen.
+  const float scale = width <= height ? std::max(h * (1.f / m_kBaseHeight) * (m_kBaseWidth / w), 1.f)
+                                      : std::max(h / w, m_kBaseWidth / m_kBaseHeight);
+  const float halfFov = fieldOfView * 0.5f * engine::Math::kDeg2Rad;
+  return 2.f * std::atan(scale * std::tan(halfFov)) * engine::Math::kRad2Deg;
+}
+
+void CameraManager::PlaceCamera(engine::Camera& camera, const CameraView& view) {
+  engine::Transform& t = camera.transform();
+  t.SetPosition(engine::Vector3(0.f));
+  t.SetRotation(engine::Math::Euler(view.rotateDeg));
+  // Looks at the origin from `length` units back along its own view axis.
+  t.SetPosition(-t.forward() * view.length);
+}
+
+void CameraManager::FitFieldOfView() {
   engine::Camera* cam = m_camera.Get();
   const int width = engine::Screen::width();
   const int height = engine::Screen::height();
   // Without a camera the missing-camera warning comes every frame from the
   // placement; a screen of no size has no proportion to keep.
-  if (cam && width > 0 && height > 0) {
-    const float ratio =
-        std::max(static_cast<float>(height) * (1.f / m_kBaseHeight) * (m_kBaseWidth / static_cast<float>(width)), 1.f);
-    const float halfFov = cam->fieldOfView() * 0.5f * engine::Math::kDeg2Rad;
-    cam->SetFieldOfView(2.f * std::atan(ratio * std::tan(halfFov)) * engine::Math::kRad2Deg);
-  }
+  if (!cam || width <= 0 || height <= 0) return;
+  if (m_configuredFieldOfView < 0.f) m_configuredFieldOfView = cam->fieldOfView();
+  cam->SetFieldOfView(FieldOfViewFor(m_configuredFieldOfView, width, height));
+  m_fittedWidth = width;
+  m_fittedHeight = height;
+}
+
+void CameraManager::Setup() {
+  FitFieldOfView();
   if (m_playerCamera) m_playerCamera->Setup();
   if (m_clearPerformanceCamera) m_clearPerformanceCamera->Setup();
   ChangeCamera(CAMERA_KIND::PLAYER, 0.f);
@@ -96,6 +123,9 @@ void CameraManager::Update() {
 }
 
 void CameraManager::LateUpdate() {
+  if (m_configuredFieldOfView >= 0.f &&
+      (engine::Screen::width() != m_fittedWidth || engine::Screen::height() != m_fittedHeight))
+    FitFieldOfView();
   if (!m_activeCamera) return;
   m_activeCamera->OnLastUpdate();
   SetCameraParam(m_activeCamera->GetCurrentCameraView());
@@ -107,11 +137,7 @@ void CameraManager::SetCameraParam(const CameraView& view) {
     DebugLog::WarningLog("Warning - CameraManager::SetCameraParam() - Camera is null...");
     return;
   }
-  engine::Transform& t = cam->transform();
-  t.SetPosition(engine::Vector3(0.f));
-  t.SetRotation(engine::Math::Euler(view.rotateDeg));
-  // Looks at the origin from `length` units back along its own view axis.
-  t.SetPosition(-t.forward() * view.length);
+  PlaceCamera(*cam, view);
 }
 
 void CameraManager::OnRotateYawPositive() {

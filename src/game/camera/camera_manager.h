@@ -3,8 +3,11 @@
 // switches between them with an interpolation time, and after every
 // object's per-frame update places the scene camera from the active
 // controller's current view: looking at the world origin from `length`
-// units away. On its first frame it widens the vertical field of view on
-// screens taller than 9:16, so the stage keeps the width it has on 9:16.
+// units away. From its first frame on it fits the vertical field of view to
+// the screen's shape (again whenever the screen changes size): widened on
+// screens taller than 9:16, so the stage keeps the width it has on 9:16;
+// on landscape screens the portrait view turned on its side, so the stage
+// fills the height as it fills a portrait screen's width.
 //
 // It also takes the on-screen camera controls: direct steps, direction
 // buttons that act on a second tap within 0.4 s, and a reset.
@@ -70,6 +73,21 @@ class CameraManager : public engine::Behaviour {
   E_TAP_DIR tapDir() const { return m_tapDir; }
   engine::Camera* camera() const;
 
+  // The vertical field of view, in degrees, that shows on a screen of
+  // `width` x `height` pixels what `fieldOfView` shows on the screens the
+  // stages are laid out for. Portrait: unchanged down to 9:16, on taller
+  // screens widened to keep the width of 9:16. Landscape: narrowed so the
+  // height shows what a portrait screen's width shows: the width of the
+  // configured view up to 16:9, then the height of 16:9 on wider screens.
+  static float FieldOfViewFor(float fieldOfView, int width, int height);
+  // Places `camera` as this manager places the scene camera from `view`:
+  // looking at the world origin from `view.length` units away, turned by
+  // `view.rotateDeg`.
+  static void PlaceCamera(engine::Camera& camera, const CameraView& view);
+  // Fits the camera's field of view to the current screen from the one the
+  // scene configured. Runs at set-up and whenever the screen changes size.
+  void FitFieldOfView();
+
   // Scene settings.
   void SetCamera(engine::Camera* camera);
 
@@ -95,6 +113,11 @@ class CameraManager : public engine::Behaviour {
   std::unique_ptr<BriefingPerformanceCamera> m_briefingPerformanceCamera;
   E_TAP_DIR m_tapDir = E_TAP_DIR::_NONE;
   float m_tapIntervalTimer = 0.f;
+  // The field of view the scene gave the camera (negative until set-up
+  // reads it) and the screen it was last fitted to.
+  float m_configuredFieldOfView = -1.f;
+  int m_fittedWidth = 0;
+  int m_fittedHeight = 0;
 };
 
 }  // namespace Veltrane

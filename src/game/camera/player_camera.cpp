@@ -1,7 +1,9 @@
 #include "game/camera/player_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "game/audio/sound_manager.h"
 #include "game/camera/camera_distance_slider.h"
@@ -154,9 +156,24 @@ engine::Vector3 PlayerCamera::GetFlickVector() const {
   return controller ? controller->FlickVector() : engine::Vector3(0.f);
 }
 
-void PlayerCamera::UpdateFlick() {
-  const engine::Vector3 v = GetFlickVector();
-  const float L = m_rotateFlickLength;
+void PlayerCamera::UpdateFlick() { StepToward(GetFlickVector(), m_rotateFlickLength); }
+
+void PlayerCamera::UpdateDrag() {
+  PlayerController* controller = m_playerControllerRef.Get();
+  // A drag that goes on while a turn runs waits for it, then turns again.
+  if (!controller || IsUpdateRotate()) return;
+  const engine::Vector3& v = controller->CameraDragVector();
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;
+  const engine::ScreenState& screen = e->screen();
+  const float L = m_rotateDragFraction * static_cast<float>(std::max(std::min(screen.width, screen.height), 1));
+  if (std::max(std::abs(v.x), std::abs(v.y)) < L) return;
+  StepToward(v, L);
+  // Taken even when a limit refused the step, so the refusal sounds once.
+  controller->TakeCameraDrag();
+}
+
+void PlayerCamera::StepToward(const engine::Vector3& v, float L) {
   if (std::abs(v.x) > std::abs(v.y)) {
     if (v.x >= L) {
       if (m_isCameraXReverse)
@@ -186,6 +203,7 @@ void PlayerCamera::UpdateFlick() {
 
 void PlayerCamera::OnLastUpdate() {
   if (m_isFlickRotateEnabled) UpdateFlick();
+  if (m_isDragRotateEnabled) UpdateDrag();
   if (IsUpdateRotate()) UpdateRotate();
   UpdatePosition(m_lookAt);
   InterpCameraView();

@@ -73,6 +73,12 @@ class PlayerCamera : public CameraBase, public PlayerCameraTypes {
   // controls. On, a flick of the pointer turns it one step, before the
   // frame's turn progress.
   void SetFlickRotateEnabled(bool enabled) { m_isFlickRotateEnabled = enabled; }
+  // On, a drag that began where no object is turns the camera one step for
+  // every `fractionOfShorterSide` of the screen's shorter side it travels,
+  // the way the arrow buttons do (a drag to the right as the right arrow),
+  // honouring the reverse settings. Off by default.
+  void SetDragRotateEnabled(bool enabled) { m_isDragRotateEnabled = enabled; }
+  void SetRotateDragLength(float fractionOfShorterSide) { m_rotateDragFraction = fractionOfShorterSide; }
 
   float degYaw() const { return m_degYaw; }
   float degPitch() const { return m_degPitch; }
@@ -88,6 +94,9 @@ class PlayerCamera : public CameraBase, public PlayerCameraTypes {
   void UpdateRotate();
   void UpdatePosition(const engine::Vector3& lookAtPos);
   void UpdateFlick();
+  void UpdateDrag();
+  // One step the way a pointer moved by `v` asks for, once it reaches `L`.
+  void StepToward(const engine::Vector3& v, float L);
   engine::Vector3 GetFlickVector() const;
   // Starts a turn of one angle from `origin` to `target`.
   void StartStep(bool yaw, float origin, float target);
@@ -121,6 +130,8 @@ class PlayerCamera : public CameraBase, public PlayerCameraTypes {
   float m_zoomOutValue = 10.f;
   engine::Vector2 m_initialRotate{0.f, 0.f};
   bool m_isFlickRotateEnabled = false;
+  bool m_isDragRotateEnabled = false;
+  float m_rotateDragFraction = 0.06f;
 };
 
 }  // namespace Veltrane

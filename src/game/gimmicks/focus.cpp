@@ -1,12 +1,15 @@
 #include "game/gimmicks/focus.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "game/audio/sound_manager.h"
+#include "game/gimmicks/carrier_support.h"
 #include "game/gimmicks/laser_launcher.h"
 #include "game/play/game_manager.h"
 #include "game/stage/energy_box_color_table.h"
@@ -39,7 +42,8 @@ Focus::Focus(const Focus& other)
       m_kActiveColor(other.m_kActiveColor),
       m_kInactiveColor(other.m_kInactiveColor),
       m_kInactiveEmissiveColor(other.m_kInactiveEmissiveColor),
-      m_laserHitSE(other.m_laserHitSE) {}
+      m_laserHitSE(other.m_laserHitSE),
+      m_haloParticle(other.m_haloParticle) {}
 
 // Life cycle
 
@@ -76,6 +80,7 @@ void Focus::OnLateUpdate() {
     const int id = EmissiveColorID();
     if (m_material && m_material->HasProperty(id)) m_material->SetColor(id, m_kInactiveEmissiveColor);
   }
+  UpdateHalo(shown != nullptr);
   UpdateHitCount();
   m_prevHitLaserLauncher = m_hitLaserLauncher;
 }
@@ -149,8 +154,11 @@ void Focus::UpdateHitLaserLauncher() {
   RemoveHitLaserLauncher();
   if (!ShownHitLaserLauncher()) return;
   m_hitLaserActiveIntervalTimer += engine::Time::deltaTime();
-  if (m_hitLaserActiveIntervalTimer >= m_kHitLaserActiveInterval) {
-    m_hitLaserActiveIntervalTimer = 0.f;
+  // The time past the interval carries into the next one, and a sum of
+  // frame times a hair short of it counts, so 60 frames at 60 fps are a
+  // second every time rather than 61 now and then.
+  if (HasReachedCarrierTime(m_hitLaserActiveIntervalTimer, m_kHitLaserActiveInterval)) {
+    m_hitLaserActiveIntervalTimer = std::max(m_hitLaserActiveIntervalTimer - m_kHitLaserActiveInterval, 0.f);
     SetShown((m_hitLaserIndex + 1) % static_cast<int>(m_hitLaserLaunchers.size()));
   }
   // Only hits arriving before the next late update keep a record alive.
@@ -260,6 +268,25 @@ int Focus::IndexOfRecord(uint32_t id) const {
 void Focus::SetShown(int index) {
   m_hitLaserIndex = index;
   m_hitLaserLauncher = m_hitLaserLaunchers[static_cast<size_t>(index)].id;
+}
+
+void Focus::UpdateHalo(bool lit) {
+  engine::ParticleSystem* halo = m_haloParticle.Get();
+  if (!halo) return;
+  engine::GameObject* go = halo->gameObject();
+  if (!lit) {
+    if (go->activeSelf()) {
+      go->SetActive(false);
+      halo->Clear();
+    }
+    return;
+  }
+  // Each sprite keeps the colour it was born with; they live briefly, so
+  // the halo follows the pulse. The template's alpha sets its strength.
+  engine::Color& c = halo->settings().startColor;
+  c = engine::Color(m_emissiveColor.r, m_emissiveColor.g, m_emissiveColor.b, c.a);
+  if (!go->activeSelf()) go->SetActive(true);
+  if (!halo->isPlaying()) halo->Play();
 }
 
 void Focus::SetBodyColor(const engine::Color& color) {

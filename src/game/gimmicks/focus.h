@@ -8,6 +8,9 @@
 // change of the shown launcher pulses the target's counter icon and plays
 // the hit sound; passing from dark to lit also counts +1 and vibrates, and
 // going dark counts -1.
+//
+// While lit, the target's glow also shines past its body: an emitter of
+// soft sprites (a template setting) is switched on in the glow's colour.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/render/particle_system.h"
 #include "game/gimmicks/laser.h"
 #include "game/play/object_base.h"
 
@@ -58,6 +62,9 @@ class Focus : public ObjectBase {
   void SetInactiveColor(const engine::Color& c) { m_kInactiveColor = c; }
   void SetInactiveEmissiveColor(const engine::Color& c) { m_kInactiveEmissiveColor = c; }
   void SetLaserHitSE(Clip clip) { m_laserHitSE = std::move(clip); }
+  // The halo emitter, on a child that the template keeps switched off.
+  void SetHaloParticle(engine::ParticleSystem* halo) { m_haloParticle = halo; }
+  engine::ParticleSystem* HaloParticle() const { return m_haloParticle.Get(); }
 
   bool IsHitLaserCount() const { return m_isHitLaserCount; }
   bool IsHitLaserEnabled() const { return m_isHitLaserEnabled; }
@@ -99,6 +106,8 @@ class Focus : public ObjectBase {
   int IndexOfRecord(uint32_t id) const;
   void SetShown(int index);
   void SetBodyColor(const engine::Color& color);
+  // Shows the halo in the glow's colour, or hides it.
+  void UpdateHalo(bool lit);
 
   bool m_isHitLaserCount = false;
   std::shared_ptr<engine::Material> m_material;
@@ -122,6 +131,7 @@ class Focus : public ObjectBase {
   bool m_isHitLaserEnabled = false;
   float m_hitLaserActiveIntervalTimer = 0.f;
   uint32_t m_nextRecordId = 1;
+  engine::Ref<engine::ParticleSystem> m_haloParticle;
 };
 
 }  // namespace Veltrane

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "game/audio/sound_manager.h"
@@ -107,6 +108,7 @@ void MoveContainer::SetupLineRenderer() {
   const engine::Vector3 b = p1->position();
   SetLineWorldPosition(*line, 0, a);
   SetLineWorldPosition(*line, 1, b);
+  FitTrackCollider(a, b);
 
   m_lineRendererMaterial = GetLineMaterial();
   if (!m_lineRendererMaterial) {
@@ -116,6 +118,24 @@ void MoveContainer::SetupLineRenderer() {
   const float d = glm::distance(a, b);
   SetLineTiling({std::floor(d) * 2.f, 1.f});
   SetLineScrollSpeed(d);
+}
+
+void MoveContainer::SetTrackCollider(engine::BoxCollider* box, float width) {
+  m_trackCollider = box;
+  m_trackColliderWidth = width;
+}
+
+void MoveContainer::FitTrackCollider(const engine::Vector3& a, const engine::Vector3& b) {
+  engine::BoxCollider* box = m_trackCollider.Get();
+  if (!box) return;
+  // The box keeps its object's axes: exact for a track along them (every
+  // track on the stage grid), the track's bounding box for any other.
+  const engine::Transform& t = box->transform();
+  const engine::Vector3 from = t.InverseTransformPoint(a);
+  const engine::Vector3 to = t.InverseTransformPoint(b);
+  const engine::Vector3 scale = glm::max(glm::abs(t.lossyScale()), engine::Vector3(1e-4f));
+  box->SetCenter((from + to) * 0.5f);
+  box->SetSize(glm::abs(to - from) + engine::Vector3(m_trackColliderWidth) / scale);
 }
 
 void MoveContainer::SetLineTiling(const engine::Vector2& tiling) {

@@ -20,6 +20,7 @@
 #include "game/stage/object_param.h"
 
 namespace engine {
+class BoxCollider;
 class LineRenderer;
 class Material;
 class Transform;
@@ -40,6 +41,10 @@ class MoveContainer : public ObjectBase {
   // the first two are placed by Setup and drawn.
   void SetMovePoints(const std::vector<engine::Transform*>& points);
   void SetLineRenderer(engine::LineRenderer* lineRenderer);
+  // The track's tap-only shape: a box on a move point that SetupLineRenderer
+  // stretches from point 0 to point 1, `width` world units thick, so a tap
+  // anywhere along the drawn track drives the carrier.
+  void SetTrackCollider(engine::BoxCollider* box, float width);
   void SetMoveTime(float seconds) { m_moveTime = seconds; }
   void SetDriveSE(std::shared_ptr<engine::AudioClip> clip) { m_driveSE = std::move(clip); }
 
@@ -94,6 +99,7 @@ class MoveContainer : public ObjectBase {
   bool StartMove(int index, int direction);
   // The point at `index` when the list holds a live one there.
   engine::Transform* MovePoint(int index) const;
+  void FitTrackCollider(const engine::Vector3& a, const engine::Vector3& b);
 
   // Fields in declaration order.
   std::vector<engine::Ref<engine::Transform>> m_movePosints;
@@ -113,6 +119,8 @@ class MoveContainer : public ObjectBase {
   engine::Material* m_lineRendererMaterial = nullptr;
   bool m_isLineReverse = false;
   bool m_isLineReverseDone = false;
+  engine::Ref<engine::BoxCollider> m_trackCollider;
+  float m_trackColliderWidth = 0.f;
   float m_lineScrollSpeed = 0.5f;
   std::shared_ptr<engine::AudioClip> m_driveSE;
   bool m_isTapped = false;

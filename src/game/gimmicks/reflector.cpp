@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Veltrane {
 
 void Reflector::OnAwake() { m_canReflect = true; }
+
+void Reflector::Setup(GameManager* gameMgr, std::shared_ptr<ObjectParam> param) {
+  ObjectBase::Setup(gameMgr, std::move(param));
+  const bool carried = m_parentObject.Get() != nullptr;
+  if (engine::GameObject* mark = m_fixedMark.Get()) mark->SetActive(!carried);
+  if (engine::GameObject* mark = m_carriedMark.Get()) mark->SetActive(carried);
+}
 
 void Reflector::OnTapEnter() {
   if (ObjectBase* carrier = m_parentObject.Get()) carrier->OnTapEnter();

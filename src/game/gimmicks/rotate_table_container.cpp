@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/render/line_renderer.h"
 #include "game/audio/sound_manager.h"
 #include "game/gimmicks/carrier_support.h"
@@ -78,6 +79,8 @@ void RotateTableContainer::Setup(GameManager* gameMgr, std::shared_ptr<ObjectPar
     DebugLog::WarningLog("Warning - RotateTableContainer::Setup() - ObjectParam is null...");
   }
   SetupChildGimmickLine();
+  // Spokes take taps from the first frame, before the lines are drawn.
+  PlaceSpokeColliders();
 }
 
 void RotateTableContainer::SetupChildGimmick(GameManager* gameMgr, OBJECT_KIND kind,
@@ -130,6 +133,27 @@ void RotateTableContainer::UpdateChildGimmickLine() {
     if (!child) continue;
     SetLineWorldPosition(*line, 0, centre);
     SetLineWorldPosition(*line, 1, child->transform().position());
+  }
+  PlaceSpokeColliders();
+}
+
+void RotateTableContainer::PlaceSpokeColliders() {
+  const size_t count = std::min({m_childGimmicks.size(), m_childGimmickLineObjects.size(),
+                                 static_cast<size_t>(CONTENT_GIMMICK_COUNT)});
+  const engine::Vector3 centre = transform().position();
+  for (size_t i = 0; i < count; ++i) {
+    engine::GameObject* lineObject = m_childGimmickLineObjects[i].Get();
+    const ObjectBase* child = m_childGimmicks[i].Get();
+    if (!lineObject || !lineObject->activeSelf() || !child) continue;
+    auto* box = lineObject->GetComponent<engine::BoxCollider>();
+    if (!box) continue;
+    // The line draws in world space, so moving its object moves only the box.
+    const engine::Vector3 spoke = child->transform().position() - centre;
+    engine::Transform& t = lineObject->transform();
+    t.SetPosition(centre + spoke * 0.5f);
+    t.SetRotation(engine::Math::LookRotation(spoke));
+    const engine::Vector3 size = box->size();
+    box->SetSize({size.x, size.y, glm::length(spoke)});
   }
 }
 

@@ -47,6 +47,8 @@ class RotateTableContainer : public ObjectBase {
   void SetRotateTime(float seconds) { m_rotateTime = seconds; }
   void SetDriveSE(std::shared_ptr<engine::AudioClip> clip) { m_driveSE = std::move(clip); }
   void SetChildGimmickRoot(engine::Transform* root);
+  // A line object may also carry a tap-only box collider: the table lays it
+  // along its line, from the hub to the child, so the spoke takes taps.
   void SetChildGimmickLineObjects(const std::vector<engine::GameObject*>& lines);
   void SetVertexTransform(engine::Transform* t);
   void SetEdgeTransform(engine::Transform* t);
@@ -87,6 +89,8 @@ class RotateTableContainer : public ObjectBase {
                          const engine::Vector3& offsetPosition, const engine::Vector3& offsetRotate);
   void SetupChildGimmickLine();
   void UpdateChildGimmickLine();
+  // Lays each active line object's tap collider along its spoke.
+  void PlaceSpokeColliders();
   // Starts a turn; clockwise is the reverse step. Answers whether it did.
   bool OnDriveRotate(bool isClockwise = false);
   void SetupRotateParam(bool isClockwise);

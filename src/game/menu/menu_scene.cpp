@@ -167,7 +167,9 @@ void MenuScene::UnlockStage() {
   const StageData* previous = nullptr;
   for (const LevelData& level : m_stageDataTable->level) {
     for (const auto& stage : level.stageData) {
-      if (!stage) continue;
+      // A stage that could not be loaded is stepped over: never opened,
+      // and never in the way of the stages after it.
+      if (!stage || !stage->Loaded()) continue;
       if (!previous || IsClearedStage(previous->saveKey)) UserDataManager::UnlockStage(stage);
       previous = stage.get();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/selectable.h"
+#include "game/assist/palette.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/utility.h"
 #include "game/menu/menu_scene.h"
@@ -16,6 +17,7 @@ void SettingWindow::SetBGMButton(ToggleButton* button) { m_BGMButton = button; }
 void SettingWindow::SetCameraXReverseButton(ToggleButton* button) { m_cameraXReverseButton = button; }
 void SettingWindow::SetCameraYReverseButton(ToggleButton* button) { m_cameraYReverseButton = button; }
 void SettingWindow::SetVibrationButton(ToggleButton* button) { m_vibrationButton = button; }
+void SettingWindow::SetColourBlindButton(ToggleButton* button) { m_colourBlindButton = button; }
 void SettingWindow::SetMenuSceneRef(MenuScene* menu) { m_menuSceneRef = menu; }
 ToggleButton* SettingWindow::SEButton() const { return m_SEButton.Get(); }
 ToggleButton* SettingWindow::BGMButton() const { return m_BGMButton.Get(); }
@@ -28,6 +30,7 @@ void SettingWindow::Setup() {
   SetupSEButton();
   SetupCameraButton();
   SetupVibrationButton();
+  SetupColourBlindButton();
 }
 
 bool SettingWindow::AddHandler(ToggleButton* toggle, void (SettingWindow::*handler)()) {
@@ -96,6 +99,14 @@ void SettingWindow::SetupVibrationButton() {
 // Each handler runs after the switch has flipped itself, so IsActive() is
 // the new value.
 
+void SettingWindow::SetupColourBlindButton() {
+  ToggleButton* toggle = m_colourBlindButton.Get();
+  if (!toggle) return;  // a window without the switch
+  toggle->Setup(IsColourBlindPalette());
+  if (!AddHandler(toggle, &SettingWindow::SetColourBlindEnabled))
+    DebugLog::WarningLog("Warning - SettingWindow::SetupColourBlindButton() - Button is null...");
+}
+
 void SettingWindow::SetPlayBGMEnabled() {
   const ToggleButton* toggle = m_BGMButton.Get();
   if (!toggle) return;
@@ -139,6 +150,15 @@ void SettingWindow::SetVibrationEnabled() {
   const ToggleButton* toggle = m_vibrationButton.Get();
   if (!toggle) return;
   UserDataManager::SetVibrationEnabled(toggle->IsActive());
+  PlayTapToggleButtonSE();
+  Utillity::Utility::PlayViblation();
+}
+
+// Sounds and vibrates like every other switch of the window.
+void SettingWindow::SetColourBlindEnabled() {
+  const ToggleButton* toggle = m_colourBlindButton.Get();
+  if (!toggle) return;
+  SetColourBlindPalette(toggle->IsActive());
   PlayTapToggleButtonSE();
   Utillity::Utility::PlayViblation();
 }

@@ -30,6 +30,9 @@ class SettingWindow : public engine::Behaviour {
   void SetCameraXReverseButton(ToggleButton* button);
   void SetCameraYReverseButton(ToggleButton* button);
   void SetVibrationButton(ToggleButton* button);
+  // The switch of the colour-blind beam colours (kept in the game's own
+  // settings file); optional.
+  void SetColourBlindButton(ToggleButton* button);
   void SetMenuSceneRef(MenuScene* menu);
   void SetToggleButtonSE(Clip clip) { m_toggleButtonSE = std::move(clip); }
   ToggleButton* SEButton() const;
@@ -44,11 +47,13 @@ class SettingWindow : public engine::Behaviour {
   void SetupSEButton();
   void SetupCameraButton();
   void SetupVibrationButton();
+  void SetupColourBlindButton();
   void SetPlayBGMEnabled();
   void SetPlaySEEnabled();
   void SetCameraXReverseEnabled();
   void SetCameraYReverseEnabled();
   void SetVibrationEnabled();
+  void SetColourBlindEnabled();
   void PlayBGM();
   void StopBGM();
   void PlayTapToggleButtonSE();
@@ -60,6 +65,7 @@ class SettingWindow : public engine::Behaviour {
   engine::Ref<ToggleButton> m_cameraXReverseButton;
   engine::Ref<ToggleButton> m_cameraYReverseButton;
   engine::Ref<ToggleButton> m_vibrationButton;
+  engine::Ref<ToggleButton> m_colourBlindButton;
   engine::Ref<MenuScene> m_menuSceneRef;
   Clip m_toggleButtonSE;
 };

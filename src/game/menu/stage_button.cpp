@@ -77,7 +77,7 @@ void StageButton::Setup(const SetupParam& param) {
   if (m_isActive)
     SetupActive(param);
   else
-    SetupInactive();
+    SetupInactive(param);
 }
 
 void StageButton::SetupActive(const SetupParam& param) {
@@ -101,9 +101,12 @@ void StageButton::SetupActive(const SetupParam& param) {
   m_state.Reset(std::make_unique<ActiveState>());
 }
 
-void StageButton::SetupInactive() {
+void StageButton::SetupInactive(const SetupParam& param) {
   if (engine::ui::Text* label = m_text.Get()) label->SetEnabled(false);
-  if (engine::ui::Text* par = m_parText.Get()) par->SetEnabled(false);
+  if (engine::ui::Text* par = m_parText.Get()) {
+    par->SetText(param.lockedText);
+    par->SetEnabled(!param.lockedText.empty());
+  }
   Show(m_lockIconImage.Get(), true);
   Show(m_confettiViewObject.Get(), false);
   Show(m_clearIcon.Get(), false);

@@ -47,6 +47,9 @@ class StageButton : public engine::Behaviour {
     // The fewest taps that clear the stage and the player's best; empty
     // when unknown.
     std::string parText;
+    // Shown on a locked button in place of the par: why it cannot be
+    // played ("cannot be loaded"); empty for a plainly locked stage.
+    std::string lockedText;
     StageList* stageList = nullptr;
   };
 
@@ -125,7 +128,7 @@ class StageButton : public engine::Behaviour {
 
  private:
   void SetupActive(const SetupParam& param);
-  void SetupInactive();
+  void SetupInactive(const SetupParam& param);
   void SetButtonColor(const engine::Color& color);
 
   engine::Ref<engine::ui::Image> m_buttonImage;

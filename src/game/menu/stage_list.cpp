@@ -74,6 +74,10 @@ void StageList::CreateItems() {
       param.haveStarConfetti = record->haveStarConfetti;
       param.haveLightningConfetti = record->haveLightningConfetti;
     }
+    if (stages[i] && !stages[i]->Loaded()) {
+      param.isLock = true;
+      param.lockedText = kCannotBeLoadedText;
+    }
     stageButton->Setup(param);
   }
 }

@@ -31,6 +31,8 @@ class StageList : public engine::Behaviour {
  public:
   // The texture property of the header material that shows the number.
   static constexpr const char* kMainTextureProperty = "_MainTexture";
+  // On the locked button of a stage whose file could not be loaded.
+  static constexpr const char* kCannotBeLoadedText = "cannot be loaded";
 
   // Fills the panel with the stages of `level` (0-based).
   void Setup(int level);

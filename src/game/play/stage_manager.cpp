@@ -103,7 +103,28 @@ bool StageManager::ExistStage(int levelIndex, int stageIndex) const {
 }
 
 bool StageManager::ExistNextStage() const {
-  return ExistStage(m_levelIndex, m_stageIndex + 1) || ExistStage(m_levelIndex + 1, 0);
+  int level = 0, stage = 0;
+  return FindNextStage(level, stage);
+}
+
+bool StageManager::FindNextStage(int& level, int& stage) const {
+  if (!m_stageTable) return false;
+  level = m_levelIndex;
+  stage = m_stageIndex;
+  // A stage whose file could not be loaded is stepped over, as the menu's
+  // unlock rule steps over it: it can be neither played nor cleared.
+  for (;;) {
+    if (ExistStage(level, stage + 1)) {
+      ++stage;
+    } else if (ExistStage(level + 1, 0)) {
+      ++level;
+      stage = 0;
+    } else {
+      return false;
+    }
+    const auto& next = m_stageTable->level[static_cast<size_t>(level)].stageData[static_cast<size_t>(stage)];
+    if (!next || next->Loaded()) return true;
+  }
 }
 
 void StageManager::StageClear() {
@@ -121,12 +142,11 @@ void StageManager::SetupNextStageData() {
     DebugLog::WarningLog("Warning - StageManager::GetNextStageData() - Stage Table is null...");
     return;
   }
-  m_nextLevelIndex = m_levelIndex;
-  m_nextStageIndex = m_stageIndex + 1;
-  if (!m_stageTable->ExistStageData(m_nextLevelIndex, m_nextStageIndex)) {
+  if (!FindNextStage(m_nextLevelIndex, m_nextStageIndex)) {
+    // Where the next stage would be, as before, though there is none.
     m_nextLevelIndex = m_levelIndex + 1;
     m_nextStageIndex = 0;
-    if (!m_stageTable->ExistStageData(m_nextLevelIndex, m_nextStageIndex)) return;
+    return;
   }
   m_nextStageData = m_stageTable->GetStageDataByIndex(m_nextLevelIndex, m_nextStageIndex);
 }

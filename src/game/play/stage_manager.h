@@ -38,6 +38,9 @@ class StageManager : public engine::Behaviour {
   void NextStage();
   bool ExistStage(int levelIndex, int stageIndex) const;
   bool ExistNextStage() const;
+  // The place of the stage that follows the current one in play order,
+  // stepping over stages that could not be loaded; false at the end.
+  bool FindNextStage(int& level, int& stage) const;
   void StageClear();
   void MarkedConfetti(ConfettiShape shape);
   engine::Transform* GetObjectTransform(OBJECT_KIND kind) const;

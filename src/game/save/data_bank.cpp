@@ -1,17 +1,10 @@
 #include "game/save/data_bank.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "engine/platform/files.h"
 #include "engine/platform/persistent_data.h"
 #include "game/save/compressor.h"
 #include "game/save/cryptor.h"
@@ -21,67 +14,36 @@ namespace {
 const std::string kPath = "SaveData";
 const std::string kExtension = "dat";
 constexpr int kMaxJsonDepth = 32;  // records are flat; deep nesting is damage
-constexpr int kMaxAsideFiles = 100000;
 
 using Kind = SaveDataError::Kind;
 
-[[noreturn]] void ThrowIo(const std::string& what, const std::string& file, int err) {
-  throw SaveDataError(Kind::Io, "DataBank: " + what + " " + file + ": " + std::strerror(err));
-}
+[[noreturn]] void ThrowIo(const engine::Files::Result& r) { throw SaveDataError(Kind::Io, "DataBank: " + r.why); }
 
-// Closes on every way out.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  int Release() {
-    const int f = fd;
-    fd = -1;
-    return f;
-  }
+// The JSON text known to be in each save file, and which version of the
+// file holds it, so a record that did not change is not written again.
+struct OnDisk {
+  std::string json;
+  engine::Files::Version version;
 };
 
-void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::string& file) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIo("cannot write", file, errno);
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+std::map<std::string, OnDisk>& Known() {
+  static std::map<std::string, OnDisk> known;
+  return known;
 }
 
-void SyncDirectory(const std::string& dir) {
-  Fd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (d.fd < 0) ThrowIo("cannot open directory", dir, errno);
-  // Some file systems cannot sync a directory; the rename itself is done.
-  if (::fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS) ThrowIo("cannot flush directory", dir, errno);
+void Remember(const std::string& file, std::string json) {
+  engine::Files::Version v;
+  if (engine::Files::GetVersion(file, v))
+    Known()[file] = OnDisk{std::move(json), v};
+  else
+    Known().erase(file);
 }
 
-void EnsureDirectory(const std::string& dir) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(dir, ec)) return;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) throw SaveDataError(Kind::Io, "DataBank: cannot create " + dir + ": " + ec.message());
-}
-
-// rename() that refuses to replace an existing file.
-bool RenameNoReplace(const std::string& from, const std::string& to, int& err) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  err = errno;
-  if (err != EINVAL && err != ENOSYS) return false;
-  // The file system has no RENAME_NOREPLACE; a single-threaded check will do.
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) {
-    err = EEXIST;
-    return false;
-  }
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  err = errno;
-  return false;
+bool AlreadyOnDisk(const std::string& file, const std::string& json) {
+  const auto it = Known().find(file);
+  if (it == Known().end() || it->second.json != json) return false;
+  engine::Files::Version v;
+  return engine::Files::GetVersion(file, v) && v == it->second.version;
 }
 
 }  // namespace
@@ -115,22 +77,29 @@ bool DataBank::ExistsKey(const std::string& key) const { return Map().count(key)
 
 void DataBank::Store(const std::string& key, std::nullptr_t) { Map()[key] = Entry{}; }
 
-void DataBank::Clear() { Map().clear(); }
+void DataBank::Clear() {
+  Map().clear();
+  Known().clear();
+}
 
 void DataBank::Remove(const std::string& key) { Map().erase(key); }
 
-bool DataBank::Save(const std::string& key) {
+std::string DataBank::JsonOf(const std::string& key) {
   RequirePlainFileName(key);
   auto& map = Map();
   auto it = map.find(key);
-  if (it == map.end() || !it->second.record) return false;
-  std::string json;
+  if (it == map.end() || !it->second.record) return {};
   try {
-    json = it->second.write(it->second.record.get());
+    return it->second.write(it->second.record.get());
   } catch (const nlohmann::json::exception& e) {
     throw SaveDataError(Kind::Corrupt, "DataBank: \"" + key + "\" cannot be written as JSON (" + e.what() + ")");
   }
-  WriteRecord(key, json);
+}
+
+bool DataBank::Save(const std::string& key) {
+  std::string json = JsonOf(key);
+  if (json.empty()) return false;
+  WriteRecords({{key, std::move(json)}});
   return true;
 }
 
@@ -148,66 +117,75 @@ void DataBank::SaveAll() {
   if (first) std::rethrow_exception(first);
 }
 
-void DataBank::WriteRecord(const std::string& key, const std::string& json) {
-  const Cryptor::Bytes bytes = Cryptor::Encrypt(Compressor::Compress(Compressor::Bytes(json.begin(), json.end())));
-
-  const std::string dir = SavePath();
-  EnsureDirectory(dir);
-  const std::string file = dir + "/" + key + "." + kExtension;
-  const std::string temp = file + ".tmp";
-
-  Fd out{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)};
-  if (out.fd < 0) ThrowIo("cannot create", temp, errno);
-  try {
-    WriteAll(out.fd, bytes.data(), bytes.size(), temp);
-    if (::fsync(out.fd) != 0) ThrowIo("cannot flush", temp, errno);
-    if (::close(out.Release()) != 0) ThrowIo("cannot close", temp, errno);
-    if (::rename(temp.c_str(), file.c_str()) != 0) ThrowIo("cannot replace", file, errno);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
+void DataBank::SaveBatch(const std::vector<std::string>& keys) {
+  std::vector<std::pair<std::string, std::string>> records;
+  records.reserve(keys.size());
+  for (const std::string& key : keys) {
+    std::string json = JsonOf(key);
+    if (!json.empty()) records.emplace_back(key, std::move(json));
   }
-  SyncDirectory(dir);
+  WriteRecords(records);
+}
+
+void DataBank::WriteRecords(const std::vector<std::pair<std::string, std::string>>& records) {
+  // Nowhere to save (warned about once): the records live in memory.
+  if (records.empty() || !engine::PersistentData::Saving()) return;
+  const std::string dir = SavePath();
+  struct Sealed {
+    std::string file;
+    const std::string* json;
+    std::string bytes;
+  };
+  std::vector<Sealed> sealed;
+  sealed.reserve(records.size());
+  for (const auto& [key, json] : records) {
+    std::string file = dir + "/" + key + "." + kExtension;
+    if (AlreadyOnDisk(file, json)) continue;
+    const Cryptor::Bytes bytes = Cryptor::Encrypt(Compressor::Compress(Compressor::Bytes(json.begin(), json.end())));
+    sealed.push_back(Sealed{std::move(file), &json, std::string(bytes.begin(), bytes.end())});
+  }
+  if (sealed.empty()) return;
+  std::vector<engine::Files::FileWrite> writes;
+  writes.reserve(sealed.size());
+  for (const Sealed& s : sealed) writes.push_back({s.file, s.bytes});
+  if (engine::Files::Result r = engine::Files::WriteAll(writes); !r) {
+    for (const Sealed& s : sealed) Known().erase(s.file);
+    ThrowIo(r);
+  }
+  for (const Sealed& s : sealed) Remember(s.file, *s.json);
 }
 
 std::optional<DataBank::Json> DataBank::ReadRecord(const std::string& key) {
   RequirePlainFileName(key);
   const std::string file = FilePath(key);
 
-  // O_NONBLOCK: a FIFO planted under the name must not hang the game.
-  Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (in.fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    ThrowIo("cannot open", file, errno);
+  std::string raw;
+  const engine::Files::Result read = engine::Files::Read(file, raw, kMaxFileBytes);
+  switch (read.status) {
+    case engine::Files::Status::Ok:
+      break;
+    case engine::Files::Status::Missing:
+      Known().erase(file);
+      return std::nullopt;
+    case engine::Files::Status::NotRegular:
+    case engine::Files::Status::TooLarge:
+      throw SaveDataError(Kind::Corrupt, "DataBank: " + read.why);
+    case engine::Files::Status::Failed:
+      ThrowIo(read);
   }
-  struct stat st;
-  if (::fstat(in.fd, &st) != 0) ThrowIo("cannot inspect", file, errno);
-  if (!S_ISREG(st.st_mode)) throw SaveDataError(Kind::Corrupt, "DataBank: " + file + " is not a regular file");
-  if (static_cast<std::size_t>(st.st_size) > kMaxFileBytes)
-    throw SaveDataError(Kind::Corrupt, "DataBank: " + file + " is too large to be a save file");
-
-  Cryptor::Bytes bytes(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(in.fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIo("cannot read", file, errno);
-    }
-    if (n == 0) break;  // shrank while we read it
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
 
   // Cryptor and Compressor throw Corrupt with their own reason.
-  const Compressor::Bytes plain = Compressor::Decompress(Cryptor::Decrypt(bytes), kMaxFileBytes);
-  const std::string text(plain.begin(), plain.end());
+  const Compressor::Bytes plain =
+      Compressor::Decompress(Cryptor::Decrypt(Cryptor::Bytes(raw.begin(), raw.end())), kMaxFileBytes);
+  std::string text(plain.begin(), plain.end());
   const Json::parser_callback_t depthGuard = [](int depth, Json::parse_event_t, Json&) {
     if (depth > kMaxJsonDepth) throw SaveDataError(Kind::Corrupt, "DataBank: JSON nested too deeply");
     return true;
   };
   try {
-    return Json::parse(text, depthGuard);
+    Json json = Json::parse(text, depthGuard);
+    Remember(file, std::move(text));
+    return json;
   } catch (const nlohmann::json::exception& e) {
     throw SaveDataError(Kind::Corrupt, "DataBank: \"" + key + "\" is not JSON (" + e.what() + ")");
   }
@@ -215,21 +193,9 @@ std::optional<DataBank::Json> DataBank::ReadRecord(const std::string& key) {
 
 std::string DataBank::SetAside(const std::string& key) {
   RequirePlainFileName(key);
-  const std::string dir = SavePath();
-  const std::string file = dir + "/" + key + "." + kExtension;
-  struct stat st;
-  if (::lstat(file.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    ThrowIo("cannot inspect", file, errno);
-  }
-  for (int n = 1; n <= kMaxAsideFiles; ++n) {
-    const std::string aside = file + ".corrupt-" + std::to_string(n);
-    int err = 0;
-    if (RenameNoReplace(file, aside, err)) {
-      SyncDirectory(dir);
-      return aside;
-    }
-    if (err != EEXIST) ThrowIo("cannot rename aside", file, err);
-  }
-  throw SaveDataError(Kind::Io, "DataBank: too many set-aside copies of " + file);
+  const std::string file = FilePath(key);
+  Known().erase(file);
+  std::string aside;
+  if (engine::Files::Result r = engine::Files::SetAside(file, ".corrupt", aside); !r) ThrowIo(r);
+  return aside;
 }

@@ -16,9 +16,11 @@
 //   - Load throws Kind::Corrupt when the file exists but does not decipher,
 //     decompress or parse as the record, and Kind::Io when it cannot be read.
 //   - Get throws Kind::WrongType when the entry holds another record type.
-// Save never leaves a torn file: it writes "<key>.dat.tmp" beside the real
-// file, flushes it to disk, renames it over the old one and flushes the
-// directory, so after a crash the file holds either the old or the new record.
+// Save never leaves a torn file: it goes through the durable writer
+// (engine/platform/files.h), so after a crash the file holds either the old
+// or the new record. A record whose JSON is already the text of its file
+// (as last read or written, and the file not replaced since) is not written
+// again: the file would say the same, and each write costs two flushes.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,8 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -57,8 +61,14 @@ class DataBank {
 
   // Writes the entry of `key` to its file. False, with nothing written, when
   // the key is absent or its entry is null (an empty record must never
-  // replace a good file).
+  // replace a good file). True also when the file already held the record,
+  // and when there is no folder to save in (PersistentData::Saving() is
+  // false: the game plays on from memory, and has said so).
   bool Save(const std::string& key);
+  // Save of each of `keys` as one batch: one flush for all their data and
+  // one for the folder. Absent or null entries are skipped. On an error
+  // (thrown) none of the batch's files has changed.
+  void SaveBatch(const std::vector<std::string>& keys);
   // Save of every key in key order. Every key is attempted; the first error
   // is thrown once all have been tried.
   void SaveAll();
@@ -89,7 +99,9 @@ class DataBank {
   static void RequirePlainFileName(const std::string& key);
   // The parsed JSON of the key's file, or nothing when there is no file.
   static std::optional<Json> ReadRecord(const std::string& key);
-  static void WriteRecord(const std::string& key, const std::string& json);
+  // The JSON of the entry of `key`; empty when absent or null.
+  static std::string JsonOf(const std::string& key);
+  static void WriteRecords(const std::vector<std::pair<std::string, std::string>>& records);
 
   template <class T>
   static std::string WriteJson(const void* record) {

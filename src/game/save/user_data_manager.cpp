@@ -1,4 +1,5 @@
 #include "game/save/user_data_manager.h"
+#include "engine/core/startup_timer.h"
 
 #include <cstdio>
 
@@ -46,6 +47,7 @@ void UserDataManager::OnAwake() { SingletonBehaviour::OnAwake(); }
 // ---------------------------------------------------------------- loading
 
 bool UserDataManager::Initialize(const StageTable& table) {
+  const engine::startup::Scope timed("saves");
   LoadUserData();
   if (!m_userData) {
     Warn("Initialize", "UserData is null");
@@ -58,6 +60,8 @@ bool UserDataManager::Initialize(const StageTable& table) {
         Warn("Initialize", "Stage Data is null");
         continue;
       }
+      // A stage whose file could not be loaded has no record to keep.
+      if (!stage->Loaded()) continue;
       keys.push_back(stage->saveKey);
     }
   }
@@ -101,6 +105,9 @@ void UserDataManager::LoadStageData(const std::vector<std::string>& keys) {
   m_stageInfo.clear();
   DataBank* bank = Bank("LoadStageData");
   if (!bank) return;
+  // Records made for keys without a file are written together at the end:
+  // a first start makes a hundred of them, and one batch costs two flushes.
+  std::vector<std::string> created;
   for (const std::string& key : keys) {
     if (m_stageInfo.count(key)) {
       // One file cannot hold two stages; the first stage keeps the record.
@@ -119,12 +126,15 @@ void UserDataManager::LoadStageData(const std::vector<std::string>& keys) {
     if (key.empty()) Warn("LoadStageData", "Stage key is null");
     auto record = std::make_shared<StageInfo>();
     m_stageInfo.emplace(key, record);
-    if (usable) {
-      CreateStageSaveData(key, record);
-    } else {
-      bank->Remove(key);
-      bank->Store(key, record);
-    }
+    bank->Remove(key);
+    bank->Store(key, record);
+    if (usable) created.push_back(key);
+  }
+  try {
+    bank->SaveBatch(created);
+  } catch (const SaveDataError& e) {
+    DebugLog::ErrorLog(Prefix("Error", "CreateStageSaveData") + "Cannot write " + std::to_string(created.size()) +
+                       " new stage records (" + e.what() + ")...");
   }
 }
 

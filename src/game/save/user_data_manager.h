@@ -45,9 +45,9 @@ class UserDataManager : public Utillity::SingletonBehaviour<UserDataManager> {
   // load.
   std::shared_ptr<StageInfo> GetStageInfo(const std::string& key) const;
 
-  // Stage records. Each changes the stage's record and saves it, even when
-  // nothing changed; a stage whose key was not loaded is warned about and
-  // left alone.
+  // Stage records. Each changes the stage's record and saves it (the bank
+  // skips the write when the file already says the same); a stage whose
+  // key was not loaded is warned about and left alone.
   static void MarkedPlayFlag(const StageData* stageData);
   static void MarkedClearFlag(const StageData* stageData);
   static void MarkedHeartConfettiFlag(const StageData* stageData);

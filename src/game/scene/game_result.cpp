@@ -1,5 +1,7 @@
 #include "game/scene/game_result.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -36,10 +38,17 @@ void GameResult::Awake() {
   m_scaleUpAnimParam.targetScaleRate = 1.f;
   m_scaleUpAnimParam.time = 0.5f;
   // The image's own copy, so that the tint leaves the shared material alone.
-  if (engine::ui::Image* image = m_resultTextImage.Get(); image && image->material())
+  if (engine::ui::Image* image = m_resultTextImage.Get(); image && image->material()) {
     image->SetMaterial(std::make_shared<engine::Material>(*image->material()));
+    // The glow takes the tint with the image.
+    if (engine::ui::Image* glow = m_resultGlowImage.Get()) glow->SetMaterial(image->material());
+  }
   m_textAnimationTimer = 0.f;
   m_textAnimationSequence = SCALE_UP;
+  // The image waits at the bounce's starting size, so the frame that first
+  // shows the panel does not show it full size before the bounce begins.
+  m_scaleRate = m_scaleUpAnimParam.originScaleRate;
+  SetImageScale(m_scaleRate);
 }
 
 void GameResult::SetActive(bool enabled) { Utillity::UiUtility::SetActive(m_root.Get(), enabled); }
@@ -52,7 +61,34 @@ void GameResult::Setup(int level, int stage, LaserTypes::LASER_TYPE colorType) {
     DebugLog::WarningLog("Warning - GameResult::Setup() - Result Text Image Material is null...");
     return;
   }
-  image->material()->SetColor(kMainColor, GetCompleteImageColor(colorType));
+  const engine::Color tint = GetCompleteImageColor(colorType);
+  image->material()->SetColor(kMainColor, tint);
+  if (engine::ui::Text* label = m_resultTextLabel.Get()) {
+    const engine::Color& c = image->color();
+    const engine::Color plate{c.r * tint.r, c.g * tint.g, c.b * tint.b, 1.f};
+    label->SetColor(LegibleTextColor(plate));
+  }
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour.
+float Luminance(const engine::Color& c) {
+  const auto linear = [](float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+}  // namespace
+
+float GameResult::ContrastRatio(const engine::Color& a, const engine::Color& b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+engine::Color GameResult::LegibleTextColor(const engine::Color& plate) {
+  return ContrastRatio(plate, kLightText) >= ContrastRatio(plate, kDarkText) ? kLightText : kDarkText;
 }
 
 void GameResult::SetNextStageButtonActive(bool enabled) {
@@ -109,6 +145,7 @@ void GameResult::UpdateTextAnimation() {
 
 void GameResult::SetImageScale(float rate) {
   if (engine::ui::Image* image = m_resultTextImage.Get()) image->transform().SetLocalScale(engine::Vector3(rate));
+  if (engine::ui::Image* glow = m_resultGlowImage.Get()) glow->transform().SetLocalScale(engine::Vector3(rate));
 }
 
 }  // namespace Veltrane

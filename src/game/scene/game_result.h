@@ -5,6 +5,10 @@
 // of 1.5 s) for as long as the panel is shown. The retry / home /
 // next-stage buttons on it are bound to the game scene; the next-stage
 // button is hidden after the last stage.
+//
+// Two optional parts dress the image: a glow behind it, which shares the
+// image's tinted material and bounces with it, and the label over it,
+// which takes whichever of white or ink reads better on the tint.
 #pragma once
 
 #include <cstdint>
@@ -49,12 +53,25 @@ class GameResult : public engine::Behaviour {
   void SetStageText(engine::ui::Text* text);
   void SetResultTextImage(engine::ui::Image* image);
   void SetNextStageButton(engine::GameObject* button) { m_nextStageButton = button; }
+  void SetResultGlowImage(engine::ui::Image* glow) { m_resultGlowImage = glow; }
+  void SetResultTextLabel(engine::ui::Text* label) { m_resultTextLabel = label; }
   void SetCompleteImageColors(const engine::Color& red, const engine::Color& blue, const engine::Color& green,
                               const engine::Color& yellow, const engine::Color& orange, const engine::Color& purple);
   engine::GameObject* root() const { return m_root.Get(); }
   engine::ui::Text* stageText() const { return m_stageText.Get(); }
   engine::ui::Image* resultTextImage() const { return m_resultTextImage.Get(); }
   engine::GameObject* nextStageButton() const { return m_nextStageButton.Get(); }
+  engine::ui::Image* resultGlowImage() const { return m_resultGlowImage.Get(); }
+  engine::ui::Text* resultTextLabel() const { return m_resultTextLabel.Get(); }
+
+  // Text colours for a label over a plate: white, or a dark ink.
+  static constexpr engine::Color kLightText{1.f, 1.f, 1.f, 1.f};
+  static constexpr engine::Color kDarkText{0.05f, 0.06f, 0.1f, 1.f};
+  // Whichever of the two contrasts more with `plate` (by relative
+  // luminance, as screen-reading guidelines measure it).
+  static engine::Color LegibleTextColor(const engine::Color& plate);
+  // The contrast ratio of two opaque colours, 1 (none) to 21.
+  static float ContrastRatio(const engine::Color& a, const engine::Color& b);
 
   // Seconds into the present animation step.
   float m_textAnimationTimer = 0.f;
@@ -71,6 +88,8 @@ class GameResult : public engine::Behaviour {
   engine::Ref<engine::ui::Text> m_stageText;
   engine::Ref<engine::ui::Image> m_resultTextImage;
   engine::Ref<engine::GameObject> m_nextStageButton;
+  engine::Ref<engine::ui::Image> m_resultGlowImage;
+  engine::Ref<engine::ui::Text> m_resultTextLabel;
   engine::Color m_completeImageColorRed{1.f, 0.f, 0.f, 1.f};
   engine::Color m_completeImageColorBlue{0.f, 0.f, 1.f, 1.f};
   engine::Color m_completeImageColorGreen{0.f, 1.f, 0.f, 1.f};

@@ -2,14 +2,14 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <limits>
 #include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/files.h"
 #include "game/util/debug_log.h"
 
 namespace Veltrane::json_io {
@@ -19,6 +19,28 @@ namespace {
 // Our files nest five levels deep; the limit keeps a hostile file from
 // building a tree whose destruction would exhaust the stack.
 constexpr std::size_t kMaxDepth = 64;
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// The position of the first key that repeats an earlier one, or kNone.
+// Sorting positions by key keeps a record of 100,000 keys at n log n; small
+// records, the usual case, are scanned directly.
+std::size_t FirstRepeatedKey(const std::vector<std::string>& keys) {
+  constexpr std::size_t kScanUpTo = 16;
+  if (keys.size() <= kScanUpTo) {
+    for (std::size_t i = 1; i < keys.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        if (keys[i] == keys[j]) return i;
+    return kNone;
+  }
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::size_t first = kNone;
+  for (std::size_t i = 1; i < order.size(); ++i)
+    if (keys[order[i]] == keys[order[i - 1]]) first = std::min(first, order[i]);
+  return first;
+}
 
 // Builds a Node tree from the parser's events. Numbers arrive with the text
 // they were written with, which is what we keep.
@@ -43,17 +65,17 @@ class TreeBuilder {
   }
   bool start_object(std::size_t) { return Open(Node::Record()); }
   bool key(std::string& k) {
-    Node& top = m_stack.back();
-    for (const std::string& existing : top.keys) {
-      if (existing == k) {
-        m_error = Where(Member(CurrentPath(), k)) + "the field appears twice";
-        return false;
-      }
-    }
-    top.keys.push_back(std::move(k));
+    m_stack.back().keys.push_back(std::move(k));
     return true;
   }
-  bool end_object() { return Close(); }
+  bool end_object() {
+    const std::vector<std::string>& keys = m_stack.back().keys;
+    if (const std::size_t twice = FirstRepeatedKey(keys); twice != kNone) {
+      m_error = Where(Member(CurrentPath(), keys[twice])) + "the field appears twice";
+      return false;
+    }
+    return Close();
+  }
   bool start_array(std::size_t) { return Open(Node::List()); }
   bool end_array() { return Close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
@@ -284,61 +306,16 @@ std::string FormatFloat(float value) {
   return text;
 }
 
-bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& why) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    why = std::filesystem::exists(file, ec) ? "cannot read the file: it is not a regular file"
-                                            : "cannot read the file: it does not exist";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = "cannot read the file: it could not be opened";
-    return false;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = "cannot read the file: reading failed";
-    return false;
-  }
-  out = std::move(text);
-  return true;
+bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& why, std::size_t maxBytes) {
+  const engine::Files::Result r = engine::Files::Read(file.string(), out, maxBytes);
+  if (!r) why = "cannot read the file: " + r.why.substr(std::min(r.why.size(), file.string().size() + 2));
+  return r.ok();
 }
 
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text, std::string& why) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (file.has_parent_path()) {
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-      why = "cannot create the folder: " + ec.message();
-      return false;
-    }
-  }
-  fs::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      why = "cannot write the file: it could not be opened";
-      return false;
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      why = "cannot write the file: writing failed";
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    why = "cannot write the file: " + ec.message();
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return false;
-  }
-  return true;
+  const engine::Files::Result r = engine::Files::Write(file.string(), text);
+  if (!r) why = "cannot write the file: " + r.why.substr(std::min(r.why.size(), file.string().size() + 2));
+  return r.ok();
 }
 
 std::string Member(std::string_view field, std::string_view name) {
@@ -364,14 +341,25 @@ bool Reader::Fail(std::string_view field, std::string_view what) const {
     msg += ": ";
   }
   msg += what;
+  m_lastFailure = msg.substr(msg.find(" - ", 8) + 3);  // from the source on
   msg += "...";
   DebugLog::ErrorLog(msg);
   return false;
 }
 
-bool Reader::ReadFile(const std::filesystem::path& file, std::string& text) const {
+void Reader::ReportUnknownFields(const Node& v, std::string_view field,
+                                 std::initializer_list<std::string_view> names) const {
+  if (v.type != Node::Type::Record) return;
+  for (const std::string& key : v.keys) {
+    bool known = false;
+    for (std::string_view name : names) known = known || key == name;
+    if (!known) Fail(Member(field, key), "unknown field, ignored");
+  }
+}
+
+bool Reader::ReadFile(const std::filesystem::path& file, std::string& text, std::size_t maxBytes) const {
   std::string why;
-  return ReadTextFile(file, text, why) || Fail("", why);
+  return ReadTextFile(file, text, why, maxBytes) || Fail("", why);
 }
 
 bool Reader::Parse(std::string_view text, Node& root) const {

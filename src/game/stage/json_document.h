@@ -52,10 +52,12 @@ std::string Print(const Node& root);
 // finite values.
 std::string FormatFloat(float value);
 
-// Whole-file reading; on failure `why` says what went wrong.
-bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& why);
-// Writes through a temporary file beside `file` and renames it into place,
-// so a failed write never leaves a half-written file. Creates the folder.
+// Whole-file reading of a regular file of at most `maxBytes`; on failure
+// `why` says what went wrong. Both go through engine/platform/files.h.
+bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& why,
+                  std::size_t maxBytes = std::size_t{16} << 20);
+// Durable replacement of `file` (a temporary, flushed, renamed), so a failed
+// write never leaves a half-written file. Creates the folder.
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text, std::string& why);
 
 // Joins field paths: Member("blocks[0]", "position") -> "blocks[0].position".
@@ -73,9 +75,13 @@ class Reader {
 
   // The document's whole text from `file`, and the document parsed from
   // text; a failure is reported for the document, with no field.
-  bool ReadFile(const std::filesystem::path& file, std::string& text) const;
+  bool ReadFile(const std::filesystem::path& file, std::string& text,
+                std::size_t maxBytes = std::size_t{16} << 20) const;
   bool Parse(std::string_view text, Node& root) const;
 
+  // Reports each field of the record `v` that is not one of `names`, and
+  // goes on: for files where one stray field must not cost the rest.
+  void ReportUnknownFields(const Node& v, std::string_view field, std::initializer_list<std::string_view> names) const;
   // A record holding exactly the fields `names` (any order, nothing else).
   bool ExpectRecord(const Node& v, std::string_view field, std::initializer_list<std::string_view> names) const;
   bool ExpectList(const Node& v, std::string_view field) const;
@@ -87,10 +93,13 @@ class Reader {
   bool ReadColor(const Node& v, std::string_view field, engine::Color& out) const;
 
   const std::string& source() const { return m_source; }
+  // The last failure reported, "<source>: <field>: <what>"; empty before one.
+  const std::string& lastFailure() const { return m_lastFailure; }
 
  private:
   std::string m_method;
   std::string m_source;
+  mutable std::string m_lastFailure;
 };
 
 // Checked building of one document. A value that JSON cannot hold (a float

@@ -49,6 +49,13 @@ struct StageData {
   // ".asset"), so the table and the editor can write it back. Empty for a
   // stage made in memory.
   std::string resourcePath;
+  // Not stored either: why the stage's file could not be loaded, empty for
+  // a stage that loaded. Such a stage keeps its place in the table (so no
+  // later stage moves), has no objects and no save key, shows locked and
+  // is never played or saved.
+  std::string loadError;
+
+  bool Loaded() const { return loadError.empty(); }
 };
 
 struct LevelData {

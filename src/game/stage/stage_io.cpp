@@ -147,7 +147,31 @@ bool ReadRecord(const Reader& r, const Node& v, const std::string& field, Placem
          ReadList(r, *v.Find("childObjectParams"), Member(field, "childObjectParams"), out.childObjectParams);
 }
 
+// Every object the stage would create: those placed directly and those
+// carried by containers, counted on the document before anything is built.
+std::size_t CountObjects(const Node& root) {
+  std::size_t n = 0;
+  for (const Node& list : root.items) {
+    if (list.type != Node::Type::List) continue;
+    n += list.items.size();
+    for (const Node& item : list.items) {
+      if (item.type != Node::Type::Record) continue;
+      if (item.Find("childParam")) ++n;
+      if (const Node* children = item.Find("childObjectParams"); children && children->type == Node::Type::List)
+        n += children->items.size();
+    }
+  }
+  return n;
+}
+
 std::shared_ptr<StageData> ReadStage(const Reader& r, const Node& root) {
+  if (root.type == Node::Type::Record) {
+    if (const std::size_t n = CountObjects(root); n > StageLoader::kMaxObjectsPerStage) {
+      r.Fail("", "the stage holds " + std::to_string(n) + " objects, more than the " +
+                     std::to_string(StageLoader::kMaxObjectsPerStage) + " a stage may hold");
+      return nullptr;
+    }
+  }
   // The decoy mark is optional, so files written before it still load.
   const bool hasDecoy = root.Find("decoyCarrier") != nullptr;
   if (!(hasDecoy ? r.ExpectRecord(root, "",
@@ -185,17 +209,35 @@ std::shared_ptr<StageData> ReadStage(const Reader& r, const Node& root) {
   return ok ? data : nullptr;
 }
 
-std::shared_ptr<StageData> LoadText(std::string_view text, std::string source) {
+// `error`, when given, receives the failure ("<source>: <field>: <what>").
+std::shared_ptr<StageData> LoadText(std::string_view text, std::string source, std::string* error = nullptr) {
   const Reader r(kLoad, std::move(source));
   Node root;
-  if (!r.Parse(text, root)) return nullptr;
-  return ReadStage(r, root);
+  std::shared_ptr<StageData> data;
+  if (text.size() > StageLoader::kMaxStageFileBytes)
+    r.Fail("", "the stage is larger than " + std::to_string(StageLoader::kMaxStageFileBytes) + " bytes");
+  else if (r.Parse(text, root))
+    data = ReadStage(r, root);
+  if (!data && error) *error = r.lastFailure();
+  return data;
 }
 
-std::shared_ptr<StageData> LoadFile(const fs::path& file, std::string source) {
+std::shared_ptr<StageData> LoadFile(const fs::path& file, std::string source, std::string* error = nullptr) {
   std::string text;
-  if (!Reader(kLoad, source).ReadFile(file, text)) return nullptr;
-  return LoadText(text, std::move(source));
+  const Reader r(kLoad, source);
+  if (!r.ReadFile(file, text, StageLoader::kMaxStageFileBytes)) {
+    if (error) *error = r.lastFailure();
+    return nullptr;
+  }
+  return LoadText(text, std::move(source), error);
+}
+
+// What takes the place of a stage that could not be loaded.
+std::shared_ptr<StageData> Unloadable(std::string resourcePath, std::string why) {
+  auto data = std::make_shared<StageData>();
+  data->resourcePath = std::move(resourcePath);
+  data->loadError = why.empty() ? std::string("the stage cannot be loaded") : std::move(why);
+  return data;
 }
 
 // ---- writing ---------------------------------------------------------
@@ -303,6 +345,13 @@ std::string TableSource() { return std::string(StageLoader::kTableResourcePath) 
 
 }  // namespace
 
+std::string StageLoader::CheckSaveKey(std::string_view key) {
+  const std::string quoted = "\"" + std::string(key) + "\"";
+  for (std::string_view reserved : kReservedSaveKeys)
+    if (key == reserved) return quoted + " is reserved for the game's own save data";
+  return {};
+}
+
 std::string StageLoader::CheckResourcePath(std::string_view resourcePath) {
   const std::string quoted = "\"" + std::string(resourcePath) + "\"";
   if (resourcePath.empty()) return "the resource path is empty";
@@ -375,7 +424,7 @@ bool StageLoader::SaveResource(const StageData& data, const fs::path& assetsDir)
 
 std::shared_ptr<StageTable> StageLoader::LoadTable(const fs::path& assetsDir) {
   std::string text;
-  if (!Reader(kLoadTable, TableSource()).ReadFile(ResourceFile(assetsDir, kTableResourcePath), text)) {
+  if (!Reader(kLoadTable, TableSource()).ReadFile(ResourceFile(assetsDir, kTableResourcePath), text, kMaxTableFileBytes)) {
     auto table = std::make_shared<StageTable>();
     table->Initialize();
     return table;
@@ -389,12 +438,39 @@ std::shared_ptr<StageTable> StageLoader::LoadTableFromString(std::string_view te
   table->Initialize();
   const Reader r(kLoadTable, std::string(source));
   Node root;
+  if (text.size() > kMaxTableFileBytes) {
+    r.Fail("", "the table is larger than " + std::to_string(kMaxTableFileBytes) + " bytes");
+    return table;
+  }
   if (!r.Parse(text, root)) return table;
-  if (!r.ExpectRecord(root, "", {"level"}) || !r.ExpectList(*root.Find("level"), "level")) return table;
+  if (root.type != Node::Type::Record) {
+    r.Fail("", "expected a record");
+    return table;
+  }
+  // A stray field costs only itself.
+  r.ReportUnknownFields(root, "", {"level"});
+  const Node* levelsNode = root.Find("level");
+  if (!levelsNode) {
+    r.Fail("level", "field is missing");
+    return table;
+  }
+  if (!r.ExpectList(*levelsNode, "level")) return table;
+  const Node& levels = *levelsNode;
+
+  // Refused whole before any stage file is opened.
+  std::size_t stageCount = 0;
+  for (const Node& entry : levels.items)
+    if (const Node* stages = entry.type == Node::Type::Record ? entry.Find("stageData") : nullptr)
+      stageCount += stages->items.size();
+  if (levels.items.size() > kMaxLevels || stageCount > kMaxStages) {
+    r.Fail("level", std::to_string(levels.items.size()) + " levels of " + std::to_string(stageCount) +
+                        " stages, more than the " + std::to_string(kMaxLevels) + " levels and " +
+                        std::to_string(kMaxStages) + " stages a table may hold");
+    return table;
+  }
 
   // One asset per path: a stage listed twice is the same object.
   std::map<std::string, std::shared_ptr<StageData>> loaded;
-  const Node& levels = *root.Find("level");
   table->level.reserve(levels.items.size());
   for (std::size_t li = 0; li < levels.items.size(); ++li) {
     // A broken level entry still takes its place, so later levels keep
@@ -402,32 +478,62 @@ std::shared_ptr<StageTable> StageLoader::LoadTableFromString(std::string_view te
     LevelData& level = table->level.emplace_back();
     const Node& entry = levels.items[li];
     const std::string levelField = Item("level", li);
-    if (!r.ExpectRecord(entry, levelField, {"stageData"})) continue;
-    const Node& stages = *entry.Find("stageData");
+    if (entry.type != Node::Type::Record) {
+      r.Fail(levelField, "expected a record");
+      continue;
+    }
+    r.ReportUnknownFields(entry, levelField, {"stageData"});
+    const Node* stages = entry.Find("stageData");
     const std::string stagesField = Member(levelField, "stageData");
-    if (!r.ExpectList(stages, stagesField)) continue;
-    for (std::size_t si = 0; si < stages.items.size(); ++si) {
+    if (!stages) {
+      r.Fail(stagesField, "field is missing");
+      continue;
+    }
+    if (!r.ExpectList(*stages, stagesField)) continue;
+    level.stageData.reserve(stages->items.size());
+    // A stage that cannot be loaded keeps its place too, so the stages
+    // after it keep their numbers and their save records.
+    for (std::size_t si = 0; si < stages->items.size(); ++si) {
       const std::string field = Item(stagesField, si);
       std::string path;
-      if (!r.ReadString(stages.items[si], field, path)) continue;
+      if (!r.ReadString(stages->items[si], field, path)) {
+        level.stageData.push_back(Unloadable("", r.lastFailure()));
+        continue;
+      }
       if (std::string why = CheckResourcePath(path); !why.empty()) {
         r.Fail(field, why);
+        level.stageData.push_back(Unloadable("", r.lastFailure()));
         continue;
       }
       const fs::path file = ResourceFile(assetsDir, path);
       std::error_code ec;
-      if (!fs::is_regular_file(file, ec)) {
+      if (!fs::exists(fs::symlink_status(file, ec))) {
         r.Fail(field, "\"" + path + "\" has no stage file " + path + std::string(kFileExtension));
+        level.stageData.push_back(Unloadable(path, r.lastFailure()));
         continue;
       }
       const std::string key = fs::path(path).lexically_normal().generic_string();
       auto it = loaded.find(key);
       if (it == loaded.end()) {
-        auto data = LoadFile(file, path + std::string(kFileExtension));
-        if (data) data->resourcePath = path;
+        const std::string source = path + std::string(kFileExtension);
+        std::string error;
+        auto data = LoadFile(file, source, &error);
+        if (data) {
+          // Checked here, where the stage joins the game's save data.
+          if (std::string why = CheckSaveKey(data->saveKey); !why.empty()) {
+            const Reader stage(kLoad, source);
+            stage.Fail("saveKey", why);
+            error = stage.lastFailure();
+            data = nullptr;
+          }
+        }
+        if (data)
+          data->resourcePath = path;
+        else
+          data = Unloadable(path, error);
         it = loaded.emplace(key, std::move(data)).first;
       }
-      if (it->second) level.stageData.push_back(it->second);
+      level.stageData.push_back(it->second);
     }
   }
   return table;

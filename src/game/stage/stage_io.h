@@ -12,10 +12,16 @@
 // Nothing here throws. A malformed file is reported through DebugLog as an
 // error naming the file and the field:
 //   "Error - StageLoader::Load() - Stage/Data/lv1/stage_01.asset: moveContainers[0].childObjectKind: 12 is not an object kind..."
-// and loading goes on without it: a table keeps its other stages, and a
-// level whose entries all fail stays, empty.
+// and loading goes on without it. In the table, a stage that cannot be
+// loaded keeps its place as a stage with a loadError (StageData::Loaded()
+// is false), so no later stage moves; an unknown field is reported and
+// ignored; a broken level entry stays, empty.
+//
+// Inputs are bounded, so a hostile file is refused instead of costing
+// minutes or gigabytes: see the limits below.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,6 +37,17 @@ class StageLoader {
   static constexpr std::string_view kResourcesFolder = "Resources";
   static constexpr std::string_view kFileExtension = ".asset";
   static constexpr std::string_view kTableResourcePath = "Stage/StageTable";
+
+  // Far above what any shipped stage needs (the largest holds a few dozen
+  // objects in a few kilobytes). Objects count the carried children too.
+  static constexpr std::size_t kMaxStageFileBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxObjectsPerStage = 500;
+  static constexpr std::size_t kMaxTableFileBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxLevels = 100;
+  static constexpr std::size_t kMaxStages = 1000;
+  // Save keys the game writes records under itself; a stage using one
+  // would overwrite them.
+  static constexpr std::string_view kReservedSaveKeys[] = {"UserData"};
 
   // One stage from file text; `source` names it in messages. Null on error.
   static std::shared_ptr<StageData> LoadFromString(std::string_view text, std::string_view source);
@@ -67,6 +84,10 @@ class StageLoader {
   // Writes the table file only; stage files are written with SaveResource.
   static bool SaveTable(const StageTable& table, const std::filesystem::path& assetsDir);
 
+  // Empty when a stage of the table may use `key` as its save key (it is
+  // not reserved), otherwise what is wrong with it. The table refuses such
+  // a stage at load; a single stage file read alone is not checked.
+  static std::string CheckSaveKey(std::string_view key);
   // Empty when `resourcePath` names a place inside Resources/, otherwise
   // what is wrong with it.
   static std::string CheckResourcePath(std::string_view resourcePath);

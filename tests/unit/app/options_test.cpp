@@ -39,14 +39,17 @@ TEST(CommandLine, EveryOptionIsAcceptedAndListedInTheHelp) {
       {{"--benchmark-frames", "5"}}, {{"--stage", "2-3"}},   {{"--fullscreen"}},
       {{"--autoplay", "1-4"}},   {{"--debug"}},              {{"--fps"}},
       {{"--no-ads"}},            {{"--verbose"}},            {{"--help"}},
-      {{"--version"}},
+      {{"--version"}},           {{"--seed", "42"}},
   };
   const std::string usage = Usage();
   for (const Case& c : cases) {
     const app::CommandLine r = Parse(c.args);
     EXPECT_NE(r.action, Action::Fail) << c.args[0] << ": " << r.error;
-    EXPECT_NE(usage.find("  " + c.args[0] + " "), std::string::npos) << c.args[0] << " is missing from --help";
+    const bool listed = usage.find("  " + c.args[0] + " ") != std::string::npos ||
+                        usage.find(", " + c.args[0] + " ") != std::string::npos;
+    EXPECT_TRUE(listed) << c.args[0] << " is missing from --help";
   }
+  EXPECT_NE(usage.find("  -h, --help "), std::string::npos);
 }
 
 TEST(CommandLine, ValuesLandInTheOptions) {
@@ -98,6 +101,8 @@ TEST(CommandLine, HelpAndVersionStopTheRun) {
   EXPECT_EQ(Parse({"--headless", "--version"}).action, Action::Version);
   EXPECT_EQ(Parse({"--version", "--help"}).action, Action::Help);
   EXPECT_EQ(Parse({"--help", "--version"}).action, Action::Help);
+  EXPECT_EQ(Parse({"-h"}).action, Action::Help) << "-h is --help";
+  EXPECT_EQ(Parse({"--version", "-h"}).action, Action::Help);
   EXPECT_EQ(app::VersionLine(), std::string("glintmaze ") + GLINTMAZE_VERSION);
   // A stage conflict is not worth reporting when the player only asked for help.
   EXPECT_EQ(Parse({"--stage", "1-1", "--autoplay", "1-2", "--help"}).action, Action::Help);
@@ -112,7 +117,8 @@ TEST(CommandLine, MistakesFailWithOneLineNamingThem) {
   };
   const std::vector<Case> cases = {
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
-      {{"-h"}, "unknown option '-h' (see --help)"},
+      {{"-v"}, "unknown option '-v' (see --help)"},
+      {{"-h=1"}, "unknown option '-h=1' (see --help)"},
       {{"stage"}, "unexpected argument 'stage' (see --help)"},
       {{"--frames"}, "--frames needs a value: --frames N (see --help)"},
       {{"--script", "--headless"}, "--script needs a value: --script FILE (see --help)"},
@@ -130,6 +136,8 @@ TEST(CommandLine, MistakesFailWithOneLineNamingThem) {
       {{"--autoplay", "x"}, "--autoplay needs LEVEL-STAGE counted from 1, got 'x'"},
       {{"--data-dir="}, "--data-dir needs a directory, got ''"},
       {{"--headless=yes"}, "--headless takes no value (see --help)"},
+      {{"--seed", "-1"}, "--seed needs a whole number, got '-1'"},
+      {{"--seed", "1000000000"}, "--seed needs a whole number, got '1000000000'"},
       {{"--stage", "1-1", "--autoplay", "1-2"}, "--stage and --autoplay name different stages"},
   };
   for (const Case& c : cases) {
@@ -140,6 +148,32 @@ TEST(CommandLine, MistakesFailWithOneLineNamingThem) {
   }
   // The same stage twice is no conflict.
   EXPECT_EQ(Parse({"--stage", "1-2", "--autoplay", "1-2"}).action, Action::Run);
+}
+
+// Which seed a launch starts its random generator from: the one asked for,
+// a fixed one for runs that must repeat, a fresh one for a player's game.
+TEST(CommandLine, TheSeedIsFreshForAPlayerFixedForRepeatableRunsOrAsAsked) {
+  constexpr uint32_t kFresh = 123456u;
+  struct Case {
+    std::vector<std::string> args;
+    uint32_t seed;
+  };
+  const std::vector<Case> cases = {
+      {{}, kFresh},
+      {{"--stage", "2-1", "--window", "720x1280"}, kFresh},
+      {{"--headless"}, app::kFixedSeed},
+      {{"--script", "s.txt"}, app::kFixedSeed},
+      {{"--screenshot", "a.png"}, app::kFixedSeed},
+      {{"--benchmark-frames", "5"}, app::kFixedSeed},
+      {{"--autoplay", "1-1"}, app::kFixedSeed},
+      {{"--seed", "7"}, 7u},
+      {{"--seed=0", "--script", "s.txt"}, 0u},
+  };
+  for (const Case& c : cases) {
+    const app::CommandLine r = Parse(c.args);
+    ASSERT_EQ(r.action, Action::Run) << r.error;
+    EXPECT_EQ(app::LaunchSeed(r.options, kFresh), c.seed) << (c.args.empty() ? "no options" : c.args[0]);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/play/stage_manager.h"
 #include "game/stage/assets_dir.h"
 #include "game/stage/stage_io.h"
+#include "solver/stage_checks.h"
 #include "solver/verify.h"
 #include "solver_fixture.h"
 
@@ -26,8 +27,10 @@ std::string Failures(const StageReport& r) {
   return all;
 }
 
-// A sound little stage to spoil in the cases below.
-Stage OneTap() { return BeamAlongX().Rotate({0, 0, 0}, REFLECTOR, Yaw(225)).Focus({0, 0, 4}); }
+// A sound little stage, seen from above and aside, to spoil in the cases below.
+Stage OneTap() {
+  return BeamAlongX().Rotate({0, 0, 0}, REFLECTOR, Yaw(225)).Focus({0, 0, 4}).Camera(PlayerCameraTypes::FAR, {45, 30, 0});
+}
 
 TEST(Verify, ASoundStagePassesWithItsShortestLength) {
   solver::StageWorld world;
@@ -70,6 +73,44 @@ TEST(Verify, EachFaultOfAStageIsReported) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(Failures(r).find(c.expected), std::string::npos) << Failures(r);
     EXPECT_NE(solver::FormatReportLine(r).find(" FAIL: "), std::string::npos);
+  }
+}
+
+// Overlaps are found by a sweep along x: rows along each axis catch a sweep
+// that stops too early, and a heap of blocks in one place must give a
+// bounded report, not one line per pair.
+TEST(Verify, OverlapsAreFoundAlongEveryAxisAndCrowdsAreCounted) {
+  auto overlapLines = [](const StageReport& r) {
+    std::vector<std::string> out;
+    for (const std::string& f : r.failures)
+      if (f.find(" overlaps ") != std::string::npos || f.find("more overlapping pairs") != std::string::npos)
+        out.push_back(f);
+    return out;
+  };
+  const struct {
+    const char* name;
+    engine::Vector3 step;
+    int count;
+    size_t named;
+    std::string last;
+  } cases[] = {
+      // Half a block apart: each block overlaps its neighbours only.
+      {"a row along x", {0.5f, 0, 0}, 12, 11, "BLOCK at (-3.5, 2, 2) overlaps BLOCK at (-3, 2, 2)"},
+      {"a row along y", {0, 0.5f, 0}, 12, 11, "BLOCK at (-3, 7, 2) overlaps BLOCK at (-3, 7.5, 2)"},
+      {"a row along z", {0, 0, 0.5f}, 12, 11, "BLOCK at (-3, 2, 7) overlaps BLOCK at (-3, 2, 7.5)"},
+      {"a heap in one place", {0, 0, 0}, 120, solver::kMaxOverlapsListed + 1,
+       "and " + std::to_string(120 * 119 / 2 - solver::kMaxOverlapsListed) + " more overlapping pairs"},
+  };
+  solver::StageWorld world;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage stage = OneTap();
+    for (int i = 0; i < c.count; ++i)
+      stage.Block(engine::Vector3(-3, 2, 2) + c.step * static_cast<float>(i) - (c.step.x > 0 ? c.step * 11.f : engine::Vector3(0)));
+    const std::vector<std::string> lines = overlapLines(VerifyStage(world, stage.Build(), 0, 0));
+    EXPECT_EQ(lines.size(), c.named);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.last);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -65,6 +66,35 @@ TEST_F(MixerTest, LoopingClipKeepsPlayingAndWraps) {
   EXPECT_TRUE(s->isPlaying());
   s->Stop();
   EXPECT_FALSE(s->isPlaying());
+}
+
+// A clip made in the background has its length at once, plays as silence
+// without moving on while it is made, then plays from its start; reading
+// its samples waits for them.
+TEST_F(MixerTest, ABackgroundClipIsSilentUntilMadeThenPlaysFromItsStart) {
+  std::atomic<bool> go{false};
+  auto clip = AudioClip::CreateInBackground("Music", 100, 1, 48000, [&go](float* samples, size_t count) {
+    go.wait(false);
+    for (size_t i = 0; i < count; ++i) samples[i] = 0.01f * static_cast<float>(i);
+  });
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->samples(), 100);
+  EXPECT_FALSE(clip->isReady());
+  AudioSource* s = NewSource(clip);
+  s->Play();
+  for (float v : Pull(10)) EXPECT_EQ(v, 0.f);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_FLOAT_EQ(s->time(), 0.f) << "it waits where it is";
+
+  go = true;
+  go.notify_all();
+  ASSERT_EQ(clip->data().size(), 100u);
+  EXPECT_TRUE(clip->isReady());
+  EXPECT_FLOAT_EQ(clip->data()[99], 0.99f);
+  const std::vector<float> out = Pull(3);
+  EXPECT_FLOAT_EQ(out[0], 0.f);
+  EXPECT_FLOAT_EQ(out[2], 0.01f);
+  EXPECT_FLOAT_EQ(out[4], 0.02f);
 }
 
 TEST_F(MixerTest, SourcesSumWithTheirVolumesAndTheMasterVolume) {

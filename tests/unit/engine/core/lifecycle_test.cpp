@@ -38,6 +38,25 @@ class Probe : public engine::Behaviour {
   void OnDestroy() override { g_calls.push_back(id + ".OnDestroy"); }
 };
 
+// On waking, looks at its children the way a behaviour collecting their
+// renderers does, and may switch its first child off.
+class ChildLooker : public engine::Behaviour {
+  ENGINE_COMPONENT(ChildLooker)
+ public:
+  bool hideFirstChild = false;
+  int activeChildrenSeen = -1;
+  Probe* probeFound = nullptr;
+
+ protected:
+  void Awake() override {
+    g_calls.push_back("looker.Awake");
+    activeChildrenSeen = 0;
+    for (engine::Transform* c : transform().children()) activeChildrenSeen += c->gameObject()->activeInHierarchy();
+    probeFound = gameObject()->GetComponentInChildren<Probe>();
+    if (hideFirstChild) transform().GetChild(0)->gameObject()->SetActive(false);
+  }
+};
+
 class Lifecycle : public testing::Test {
  protected:
   void SetUp() override { g_calls.clear(); }
@@ -193,6 +212,28 @@ TEST_F(Lifecycle, AwakeRunsOnTheWholeCopyBeforeInstantiateReturns) {
   child->AddComponent<Probe>()->id = "child";
   w.engine.Instantiate(*tpl);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"root.Awake", "child.Awake"}));
+}
+
+TEST_F(Lifecycle, AnAwakeOnACopySeesItsChildrenActiveAndMaySwitchOneOff) {
+  auto* tpl = w.engine.CreateTemplate("t");
+  auto* looker = tpl->AddComponent<ChildLooker>();
+  for (const char* id : {"first", "second"})
+    w.engine.CreateTemplate(id, &tpl->transform())->AddComponent<Probe>()->id = id;
+
+  auto* copy = w.engine.Instantiate(*tpl)->GetComponent<ChildLooker>();
+  EXPECT_EQ(copy->activeChildrenSeen, 2);
+  ASSERT_NE(copy->probeFound, nullptr);
+  EXPECT_EQ(copy->probeFound->id, "first");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"looker.Awake", "first.Awake", "second.Awake"}));
+
+  // A child its parent's Awake switches off wakes only once it is shown.
+  g_calls.clear();
+  looker->hideFirstChild = true;
+  auto* hidden = w.engine.Instantiate(*tpl);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"looker.Awake", "second.Awake"}));
+  g_calls.clear();
+  hidden->transform().GetChild(0)->gameObject()->SetActive(true);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"first.Awake"});
 }
 
 }  // namespace

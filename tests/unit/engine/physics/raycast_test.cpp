@@ -94,6 +94,8 @@ TEST_F(Raycast, MaxDistanceCountsAHitExactlyAtTheLimit) {
 TEST_F(Raycast, LayerMasksChooseWhatTheRaySees) {
   auto* ghost = Box("ghost", {0, 0, 3});
   ghost->gameObject()->SetLayer(engine::kIgnoreRaycastLayer);
+  auto* tapOnly = Box("tap only", {0, 0, 4.5f});
+  tapOnly->gameObject()->SetLayer(engine::kTapOnlyLayer);
   auto* onFive = Box("five", {0, 0, 6});
   onFive->gameObject()->SetLayer(5);
   auto* onTop = Box("top", {0, 0, 9});
@@ -106,6 +108,8 @@ TEST_F(Raycast, LayerMasksChooseWhatTheRaySees) {
     const engine::Collider* expected;
   } cases[] = {
       {engine::kDefaultRaycastLayers, onFive},
+      // Taps see tap-only shapes, and still not what ignores every ray.
+      {engine::kTapRaycastLayers, tapOnly},
       {engine::kAllLayers, ghost},
       {engine::LayerBit(engine::kIgnoreRaycastLayer), ghost},
       {engine::LayerBit(31), onTop},

@@ -167,6 +167,34 @@ TEST_F(GlRender, BeamIsAnAdditiveRibbonWithABrightCore) {
   EXPECT_TRUE(IsBackground(At(kWidth / 2, kHeight / 2 - 30)));
 }
 
+// A wire is backdrop: a body behind it still covers it, while a plain line
+// in the same place is drawn over the body. Away from the body both show.
+TEST_F(GlRender, WiresDrawBehindEveryBodyEvenWhenNearer) {
+  Body("cube", Make("Lit", "_BaseColor", {1, 0, 0, 1}));
+  const Color green{0, 1, 0, 1};
+  Rgb overBody[2], overBackground[2];
+  const char* shaders[] = {"Wire", "Flat"};
+  for (int i = 0; i < 2; ++i) {
+    auto* go = w.engine.CreateGameObject("line");
+    auto* line = go->AddComponent<engine::LineRenderer>();
+    line->SetUseWorldSpace(true);
+    // Two units nearer the camera than the cube's front face.
+    line->SetPosition(0, {-4, 0, -2.5f});
+    line->SetPosition(1, {4, 0, -2.5f});
+    line->SetWidth(0.3f, 0.3f);
+    line->SetSharedMaterial(Make(shaders[i], "_Color", green));
+    Draw();
+    overBody[i] = Middle();
+    overBackground[i] = At(4, kHeight / 2);
+    w.engine.Destroy(go);
+    w.Step();
+  }
+  EXPECT_GT(overBody[0].r, 100) << "the cube hides the wire";
+  EXPECT_LT(overBody[0].g, 30);
+  EXPECT_GT(overBody[1].g, 150) << "a plain line covers the cube";
+  for (const Rgb& p : overBackground) EXPECT_GT(p.g, 150) << "both show over the background";
+}
+
 TEST_F(GlRender, TrackStripesScrollAndReverse) {
   auto* line = w.engine.CreateGameObject("track")->AddComponent<engine::LineRenderer>();
   line->SetUseWorldSpace(true);

@@ -1,10 +1,14 @@
 // Scripted runs: parsing, and what a script does frame by frame.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/run_script.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -47,6 +51,10 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
       {"screenshot   ", "line 1: screenshot needs a file path"},
       {"quit now", "line 1: unexpected 'now' after quit"},
       {"wait 1\njump 3 4", "line 2: unknown command 'jump'"},
+      {"controls", "line 1: controls needs a file path"},
+      {"wait-for Panel", "line 1: wait-for needs an object's name and a whole number of frames (1 or more)"},
+      {"wait-for Panel 0", "line 1: wait-for needs an object's name and a whole number of frames (1 or more)"},
+      {"wait-for 60", "line 1: wait-for needs an object's name and a whole number of frames (1 or more)"},
   };
   for (const auto& [text, message] : cases) {
     std::vector<Command> c;
@@ -55,10 +63,36 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
     EXPECT_EQ(error, message) << text;
     EXPECT_TRUE(c.empty()) << text;
   }
-  std::vector<Command> c;
-  std::string error;
-  EXPECT_FALSE(engine::script::Load("/nonexistent/script.txt", c, error));
-  EXPECT_EQ(error, "cannot read /nonexistent/script.txt");
+}
+
+// What a script path may name besides a script: each is refused at once,
+// with the file named, and nothing is read past the bound.
+TEST(ScriptLoad, OnlyRegularFilesWithinTheBoundAreRead) {
+  testing_support::TempDir dir("glintmaze-script-");
+  ASSERT_TRUE(dir.ok());
+  const std::string d = dir.path().string();
+  std::ofstream(d + "/ok.txt") << "wait 2\nquit\n";
+  std::ofstream(d + "/big.txt") << std::string(engine::script::kMaxScriptBytes + 1, '#');
+  ASSERT_EQ(::mkfifo((d + "/fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(d + "/folder");
+  const struct {
+    std::string path;
+    std::string error;  // empty: loads
+  } cases[] = {
+      {d + "/ok.txt", ""},
+      {"/nonexistent/script.txt", "/nonexistent/script.txt: it does not exist"},
+      {"/dev/zero", "/dev/zero: it is not a regular file"},
+      {d + "/fifo", d + "/fifo: it is not a regular file"},
+      {d + "/folder", d + "/folder: it is not a regular file"},
+      {d + "/big.txt", d + "/big.txt: it is larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Command> commands;
+    std::string error;
+    EXPECT_EQ(engine::script::Load(c.path, commands, error), c.error.empty()) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_EQ(commands.size(), c.error.empty() ? 2u : 0u) << c.path;
+  }
 }
 
 // Records what the script asks for, with the frame it asked on.
@@ -74,6 +108,13 @@ struct Recorder : engine::script::Host {
     return screenshotsWork;
   }
   int screenHeight() const override { return 100; }
+  bool WriteControls(const std::string& path) override {
+    calls.push_back(std::to_string(frame) + " controls " + path);
+    return screenshotsWork;
+  }
+  // The object called "Panel" shows from frame `panelFrom` on.
+  int panelFrom = 1000;
+  bool IsShown(const std::string& name) const override { return name == "Panel" && frame >= panelFrom; }
   void Log(const char* what, const engine::Vector2& p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d %s %.1f %.1f", frame, what, p.x, p.y);
@@ -113,6 +154,34 @@ TEST(ScriptRunner, CountsScreenshotsThatFailAndFinishes) {
   EXPECT_TRUE(runner.finished());
   EXPECT_FALSE(runner.quitRequested());
   EXPECT_EQ(runner.failedScreenshots(), 2);
+}
+
+// wait-for holds the script until the object shows, then runs on in the
+// same frame; one that never shows fails the run after its frames.
+TEST(ScriptRunner, WaitForHoldsUntilTheObjectShowsOrItsFramesRunOut) {
+  struct Case {
+    const char* name;
+    int panelFrom;
+    std::vector<std::string> calls;
+    int failed;
+  };
+  const Case cases[] = {
+      {"shown at once", 1, {"1 controls p.txt", "1 shot p.png"}, 0},
+      {"shown on frame 4", 4, {"4 controls p.txt", "4 shot p.png"}, 0},
+      {"shown on the last frame it may take", 6, {"6 controls p.txt", "6 shot p.png"}, 0},
+      {"never shown", 1000, {"6 controls p.txt", "6 shot p.png"}, 1},
+  };
+  for (const Case& k : cases) {
+    std::vector<Command> c;
+    std::string error;
+    ASSERT_TRUE(engine::script::Parse("wait-for Panel 5\ncontrols p.txt\nscreenshot p.png", c, error)) << error;
+    engine::script::Runner runner(std::move(c));
+    Recorder host;
+    host.panelFrom = k.panelFrom;
+    for (host.frame = 1; host.frame <= 10 && !runner.finished(); ++host.frame) runner.AfterFrame(host);
+    EXPECT_EQ(host.calls, k.calls) << k.name;
+    EXPECT_EQ(runner.failedScreenshots(), k.failed) << k.name;
+  }
 }
 
 }  // namespace

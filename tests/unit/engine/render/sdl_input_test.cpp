@@ -146,4 +146,60 @@ TEST_F(SdlInput, KeysAndWindowActions) {
   EXPECT_EQ(translator.Handle(Window(SDL_WINDOWEVENT_SIZE_CHANGED), input), Action::Resized);
 }
 
+// The desktop's camera keys and the wheel: each key of a pair means one
+// thing, and a wheel turn lasts one frame.
+TEST_F(SdlInput, ArrowsZoomKeysAndTheWheel) {
+  const std::pair<SDL_Keycode, engine::Key> keys[] = {
+      {SDLK_LEFT, engine::Key::Left},    {SDLK_RIGHT, engine::Key::Right},  {SDLK_UP, engine::Key::Up},
+      {SDLK_DOWN, engine::Key::Down},    {SDLK_PLUS, engine::Key::Plus},    {SDLK_EQUALS, engine::Key::Plus},
+      {SDLK_KP_PLUS, engine::Key::Plus}, {SDLK_MINUS, engine::Key::Minus}, {SDLK_KP_MINUS, engine::Key::Minus},
+  };
+  for (const auto& [sdl, key] : keys) {
+    Feed(Key(SDL_KEYDOWN, sdl));
+    EXPECT_TRUE(input.GetKeyDown(key)) << SDL_GetKeyName(sdl);
+    Feed(Key(SDL_KEYUP, sdl));
+    EXPECT_FALSE(input.GetKey(key)) << SDL_GetKeyName(sdl);
+    input.EndFrame();
+  }
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 1;
+  Feed(wheel);
+  Feed(wheel);
+  EXPECT_FLOAT_EQ(input.scrollDelta(), 2.f) << "notches of one frame add up";
+  input.EndFrame();
+  EXPECT_FLOAT_EQ(input.scrollDelta(), 0.f);
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling reports the other sign
+  Feed(wheel);
+  EXPECT_FLOAT_EQ(input.scrollDelta(), -1.f);
+  input.EndFrame();
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  wheel.wheel.which = SDL_TOUCH_MOUSEID;
+  Feed(wheel);
+  EXPECT_FLOAT_EQ(input.scrollDelta(), 0.f) << "a wheel made up from touches is dropped";
+}
+
+// The default window on a display's usable area: shrunk with its shape kept
+// when it would not fit (a 1280-pixel-tall window on a 1080-pixel screen
+// opened partly off it), never grown, and centred in that area.
+TEST(WindowFit, ShrinksToTheUsableAreaKeepingItsShapeAndCentres) {
+  using engine::sdl::FitToUsableArea;
+  using engine::sdl::WindowBox;
+  struct Case {
+    const char* name;
+    int width, height;
+    WindowBox usable, expected;
+  };
+  const Case cases[] = {
+      {"fits already", 720, 1280, {0, 0, 2560, 1440}, {920, 80, 720, 1280}},
+      {"taller than a 1080 screen", 720, 1280, {0, 0, 1920, 1080}, {681, 43, 558, 993}},
+      {"a panel takes the top", 720, 1280, {0, 32, 1920, 1048}, {689, 74, 542, 964}},
+      {"a second display to the right", 720, 1280, {1920, 0, 1920, 1080}, {2601, 43, 558, 993}},
+      {"too wide for a small screen", 1920, 1080, {0, 0, 1366, 768}, {55, 31, 1256, 706}},
+      {"no usable area reported", 720, 1280, {0, 0, 0, 0}, {-360, -640, 720, 1280}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitToUsableArea(c.width, c.height, c.usable), c.expected) << c.name;
+}
+
 }  // namespace

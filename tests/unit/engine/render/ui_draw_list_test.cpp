@@ -125,7 +125,7 @@ TEST(UiDrawList, ImagesAreDrawnWhereTheyAreHit) {
       EXPECT_EQ(hit->gameObject(), rt->gameObject()) << where;
     }
     EXPECT_EQ(u.list.screenWidth(), s.width);
-    // Plain rectangles share one texture: one batch for the whole UI.
+    // Plain rectangles need no texture: one batch for the whole UI.
     EXPECT_EQ(u.list.batches().size(), 1u);
   }
 }
@@ -229,7 +229,10 @@ TEST(UiDrawList, TexturedHolePiecesKeepTheirTextureMapping) {
 TEST(UiDrawList, SlicedImagesKeepTheirRims) {
   DrawWorld u;
   auto& lib = u.w.engine.Get<engine::TextureLibrary>();
-  const engine::TextureHandle tex = lib.Add("Rounded", 64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
+  // A middle of more than one colour keeps all nine pieces textured.
+  std::vector<uint8_t> pixels(64 * 64 * 4, 255);
+  pixels[(32 * 64 + 32) * 4] = 0;
+  const engine::TextureHandle tex = lib.Add("Rounded", 64, 64, std::move(pixels));
   lib.SetBorder(tex, {16, 16, 16, 16});
   const Color kPlate{0.2f, 0.4f, 0.6f, 1};
   ui::Image* image = u.Plate(u.Centred("Button", {300, 120}), kPlate);
@@ -258,6 +261,62 @@ TEST(UiDrawList, SlicedImagesKeepTheirRims) {
   u.Collect();
   EXPECT_NEAR(Bounds(u.list, kPlate).width, 40 * s, 1e-3f);
   EXPECT_NEAR(Area(u.list, kPlate), 40 * s * 120 * s, 0.5f);
+}
+
+// A sliced sprite whose middle is one colour draws that middle as a plain
+// quad of the image's colour times the texel's, or leaves it out when it is
+// clear; the rims stay textured. A texel of another colour next to the
+// middle, which bilinear filtering would blend in, keeps it textured.
+TEST(UiDrawList, AOneColourMiddleOfASlicedSpriteIsDrawnPlain) {
+  struct Case {
+    const char* name;
+    uint8_t middle[4];
+    bool strayTexelAtTheEdge;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"grey", {128, 128, 128, 255}, false, true},
+      {"clear", {255, 255, 255, 0}, false, true},
+      {"stray texel", {128, 128, 128, 255}, true, false},
+  };
+  for (const Case& c : cases) {
+    DrawWorld u;
+    auto& lib = u.w.engine.Get<engine::TextureLibrary>();
+    std::vector<uint8_t> pixels(64 * 64 * 4, 255);
+    // The middle (texels 16 to 47) and the texel around it that filtering
+    // reaches.
+    for (int y = 15; y < 49; ++y)
+      for (int x = 15; x < 49; ++x) std::copy(c.middle, c.middle + 4, &pixels[static_cast<size_t>(y * 64 + x) * 4]);
+    // Just outside the middle, in the left rim.
+    if (c.strayTexelAtTheEdge) pixels[(30 * 64 + 15) * 4 + 1] = 0;
+    const engine::TextureHandle tex = lib.Add("Panel", 64, 64, std::move(pixels));
+    const Color kPlate{0.2f, 0.4f, 0.6f, 1};
+    ui::Image* image = u.Plate(u.Centred("Panel", {300, 120}), kPlate);
+    image->SetSprite(tex);
+    image->SetType(ui::Image::Type::Sliced);
+    image->SetBorder({16, 16, 16, 16});
+    u.Step();
+    u.Collect();
+    const float s = u.canvas->scaleFactor();
+    const float middleArea = (300 - 32) * s * (120 - 32) * s;
+    const Color k(c.middle[0] / 255.f, c.middle[1] / 255.f, c.middle[2] / 255.f, c.middle[3] / 255.f);
+    const Color middle(kPlate.r * k.r, kPlate.g * k.g, kPlate.b * k.b, kPlate.a * k.a);
+    size_t plainBatches = 0;
+    for (const engine::UiBatch& b : u.list.batches()) plainBatches += b.texture ? 0 : 1;
+    if (!c.plain) {
+      EXPECT_EQ(plainBatches, 0u) << c.name;
+      EXPECT_NEAR(Area(u.list, kPlate), 300 * s * 120 * s, 0.5f) << c.name;
+      continue;
+    }
+    EXPECT_NEAR(Area(u.list, kPlate), 300 * s * 120 * s - middleArea, 0.5f) << c.name << ": the rims";
+    if (k.a > 0.f) {
+      ASSERT_EQ(plainBatches, 1u) << c.name;
+      EXPECT_NEAR(Area(u.list, middle), middleArea, 0.5f) << c.name;
+    } else {
+      EXPECT_EQ(plainBatches, 0u) << c.name << ": nothing to draw";
+      EXPECT_EQ(u.list.vertices().size(), 32u) << c.name << ": eight rim pieces";
+    }
+  }
 }
 
 TEST(UiDrawList, FilledImagesShowTheirShare) {
@@ -330,7 +389,7 @@ TEST(UiDrawList, ColourAndTextureComeFromImageAndMaterial) {
   EXPECT_EQ(u.list.batches()[0].texture, own) << "the material's _MainTexture";
   EXPECT_EQ(u.list.batches()[1].texture, named) << "the sprite found by name";
   EXPECT_EQ(sprite->sprite(), named) << "and the look-up kept";
-  EXPECT_EQ(u.list.batches()[2].texture, u.w.engine.Get<ui::GlyphAtlas>().texture()) << "unknown name: plain";
+  EXPECT_FALSE(u.list.batches()[2].texture) << "unknown name: plain, drawn without a texture";
   (void)clear;
 }
 
@@ -412,7 +471,8 @@ TEST(GlyphAtlas, GrowsKeepingItsGlyphsThenStartsOverWhenFull) {
   const ui::GlyphAtlas::Entry first = *atlas.Get(*face, glyph, 200);
   const auto alphaAt = [&](int x, int y) {
     const engine::Texture* t = textures.Get(atlas.texture());
-    return t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)) * 4 + 3];
+    EXPECT_TRUE(t->coverage);
+    return t->pixels[static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)];
   };
   // Some texel of the glyph that has ink in it.
   int inkX = -1, inkY = -1;
@@ -424,7 +484,6 @@ TEST(GlyphAtlas, GrowsKeepingItsGlyphsThenStartsOverWhenFull) {
         break;
       }
   ASSERT_GE(inkX, 0);
-  EXPECT_EQ(alphaAt(1, 1), 255) << "the white block";
 
   int size = 200;
   while (atlas.width() == ui::GlyphAtlas::kInitialSize && size < 256) ASSERT_NE(atlas.Get(*face, glyph, ++size), nullptr);
@@ -445,8 +504,11 @@ TEST(GlyphAtlas, GrowsKeepingItsGlyphsThenStartsOverWhenFull) {
   atlas.Begin(textures);
   EXPECT_EQ(atlas.resets(), 1);
   EXPECT_EQ(atlas.glyphCount(), 0u);
-  EXPECT_NE(atlas.Get(*face, glyph, 200), nullptr);
-  EXPECT_EQ(alphaAt(1, 1), 255);
+  EXPECT_EQ(alphaAt(inkX, inkY), 0) << "emptied";
+  const ui::GlyphAtlas::Entry* again = atlas.Get(*face, glyph, 200);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->x, first.x) << "the first glyph of an empty atlas goes where it went before";
+  EXPECT_GT(alphaAt(inkX, inkY), 200);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/ui/conversions.h"
+#include "engine/ui/oriented_placement.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -25,24 +27,33 @@ TEST(CanvasScaling, FactorAndSizeFollowTheScreen) {
     int width, height;
     ui::Canvas::ScaleMode mode;
     float match;
+    ui::Canvas::ScreenMatchMode fit;
     float factor;
     Vector2 size;
   };
   using M = ui::Canvas::ScaleMode;
+  constexpr auto kBlend = ui::Canvas::ScreenMatchMode::MatchWidthOrHeight;
+  constexpr auto kExpand = ui::Canvas::ScreenMatchMode::Expand;
   const float blend = std::sqrt(1.2f);  // halfway between 1 (width) and 1.2 (height), in logarithms
   const Case cases[] = {
-      {"reference shape, smaller", 720, 1280, M::ScaleWithScreenSize, 0.f, 2.f / 3.f, {1080, 1920}},
-      {"taller, match width", 1080, 2304, M::ScaleWithScreenSize, 0.f, 1.f, {1080, 2304}},
-      {"taller, match height", 1080, 2304, M::ScaleWithScreenSize, 1.f, 1.2f, {900, 1920}},
-      {"taller, halfway", 1080, 2304, M::ScaleWithScreenSize, 0.5f, blend, {1080 / blend, 2304 / blend}},
-      {"wider, match width", 1536, 2048, M::ScaleWithScreenSize, 0.f, 1536.f / 1080.f, {1080, 1440}},
-      {"constant pixel size", 720, 1280, M::ConstantPixelSize, 0.f, 2.f, {360, 640}},
+      {"reference shape, smaller", 720, 1280, M::ScaleWithScreenSize, 0.f, kBlend, 2.f / 3.f, {1080, 1920}},
+      {"taller, match width", 1080, 2304, M::ScaleWithScreenSize, 0.f, kBlend, 1.f, {1080, 2304}},
+      {"taller, match height", 1080, 2304, M::ScaleWithScreenSize, 1.f, kBlend, 1.2f, {900, 1920}},
+      {"taller, halfway", 1080, 2304, M::ScaleWithScreenSize, 0.5f, kBlend, blend, {1080 / blend, 2304 / blend}},
+      {"wider, match width", 1536, 2048, M::ScaleWithScreenSize, 0.f, kBlend, 1536.f / 1080.f, {1080, 1440}},
+      {"constant pixel size", 720, 1280, M::ConstantPixelSize, 0.f, kExpand, 2.f, {360, 640}},
+      // Expand: the whole 1080 x 1920 reference fits, the longer side grows.
+      {"expand, tall phone", 1080, 2400, M::ScaleWithScreenSize, 1.f, kExpand, 1.f, {1080, 2400}},
+      {"expand, landscape", 1920, 1080, M::ScaleWithScreenSize, 0.f, kExpand, 0.5625f, {3413.33f, 1920}},
+      {"expand, small landscape", 1280, 720, M::ScaleWithScreenSize, 0.f, kExpand, 0.375f, {3413.33f, 1920}},
+      {"expand, wide monitor", 2560, 1080, M::ScaleWithScreenSize, 0.f, kExpand, 0.5625f, {4551.11f, 1920}},
   };
   for (const Case& c : cases) {
     UiWorld u;
     u.Resize(c.width, c.height);
     u.canvas->SetScaleMode(c.mode);
     u.canvas->SetMatchWidthOrHeight(c.match);
+    u.canvas->SetScreenMatchMode(c.fit);
     u.canvas->SetConstantScaleFactor(2.f);
     EXPECT_NEAR(u.canvas->scaleFactor(), c.factor, 1e-4f) << c.name;
     EXPECT_NEAR(u.canvas->size().x, c.size.x, 0.05f) << c.name;
@@ -189,3 +200,41 @@ TEST(Conversions, ScreenCanvasAndLocalRoundTrips) {
 }
 
 }  // namespace
+
+namespace layout_turn {
+
+using engine::ui::OrientedPlacement;
+using engine::ui::Placement;
+
+// One element that stands at the bottom in portrait and on the left side in
+// landscape, turned back and forth by resizing the screen.
+TEST(OrientedPlacementTest, FollowsTheScreenAndLiftsOnlyBottomPlaces) {
+  UiWorld u;
+  u.canvas->SetScreenMatchMode(ui::Canvas::ScreenMatchMode::Expand);
+  engine::GameObject* go = ui::CreateUiObject(u.w.engine, "Controls", u.root())->gameObject();
+  auto* rt = go->GetComponent<ui::RectTransform>();
+  const Placement portrait = Placement::At(0.5f, 0.f, {0.f, 110.f}, {860.f, 140.f});
+  const Placement landscape{{0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.5f}, {60.f, 0.f}, {460.f, 460.f}};
+  auto* oriented = go->AddComponent<OrientedPlacement>();
+  oriented->Set(portrait, landscape);
+  oriented->SetBottomLift(50.f);
+
+  struct Turn {
+    int width, height;
+    ui::Rect canvasRect;  // canvas units from the canvas's lower-left corner
+  };
+  const Turn turns[] = {
+      {720, 1280, {110, 160, 860, 140}},       // canvas 1080 x 1920; lifted by 50
+      {1920, 1080, {60, 730, 460, 460}},       // canvas 3413 x 1920; side places are not lifted
+      {1080, 2400, {110, 160, 860, 140}},      // back to portrait
+      {2560, 1080, {60, 730, 460, 460}},
+  };
+  for (const Turn& t : turns) {
+    u.Resize(t.width, t.height);
+    u.Step();
+    ExpectRect(rt->canvasRect(), t.canvasRect, (std::to_string(t.width) + "x" + std::to_string(t.height)).c_str());
+    EXPECT_EQ(oriented->IsLandscape(), t.width > t.height);
+  }
+}
+
+}  // namespace layout_turn

@@ -26,8 +26,8 @@ constexpr float kLine = 11.7f;
 
 class NoFonts : public ::testing::Test {
  protected:
-  void SetUp() override { ui::Fonts::SetSearchPaths({}, {}, {}); }
-  void TearDown() override { ui::Fonts::ResetSearchPaths(); }
+  void SetUp() override { ui::Fonts::SetSources({}, {}, {}); }
+  void TearDown() override { ui::Fonts::ResetSources(); }
 
   static ui::TextStyle Style(ui::TextAnchor anchor = ui::TextAnchor::UpperLeft) {
     ui::TextStyle s;
@@ -88,7 +88,7 @@ TEST_F(NoFonts, MeasuresWithStandInMetricsAndWarnsOnce) {
   EXPECT_FLOAT_EQ(size.y, kLine);
   layout.Measure("again", Style(), 0.f);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
-  EXPECT_TRUE(log.Contains("No font file found"));
+  EXPECT_TRUE(log.Contains("No font could be loaded"));
   EXPECT_EQ(layout.Measure("", Style(), 0.f), Vector2(0.f));
 }
 

@@ -1,12 +1,17 @@
 // The wire lattice around the stage and the streaks that run along it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/ambient/stage_wire.h"
 #include "game/ambient/stage_wire_manager.h"
 #include "support/alloc_counter.h"
@@ -196,6 +201,81 @@ TEST_F(WireTest, StreakingFramesAllocateNothing) {
   for (int i = 0; i < 600; ++i) w.engine.Step(1.f / 60.f);
   EXPECT_EQ(count.Stop(), 0);
   EXPECT_GT(m->requestCount(), 90);
+}
+
+// A band of text across the middle of the screen, seen past the lattice by
+// a camera that then swings round to the side: no running streak ever
+// crosses the text on screen, yet streaks keep running.
+TEST_F(WireTest, StreaksKeepClearOfTextAndEndWhenTheCameraBringsOneAcrossIt) {
+  constexpr float kDt = 1.f / 60.f;
+  engine::GameObject* camObject = w.engine.CreateGameObject("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform().SetPosition({0.f, 0.f, -16.f});
+  auto* camera = camObject->AddComponent<engine::Camera>();
+  engine::ui::Canvas* canvas = engine::ui::CreateCanvas(w.engine, "Canvas");
+  engine::GameObject* band = w.engine.CreateGameObject("Band", &canvas->transform());
+  auto* rect = band->AddComponent<engine::ui::RectTransform>();
+  rect->SetAnchors({0.f, 0.42f}, {1.f, 0.5f});
+  rect->SetSizeDelta({0.f, 0.f});
+  band->AddComponent<engine::ui::Text>()->SetText("Light every target");
+  StageWireManager* m = Lattice(kDt, WireTemplate());
+
+  const auto crossings = [&] {
+    const std::vector<engine::ui::Rect> text{rect->screenRect()};
+    int n = 0;
+    for (const auto& ref : m->stageWires()) {
+      StageWire* wire = ref.Get();
+      if (!wire->gameObject()->activeSelf()) continue;
+      const engine::LineRenderer* line = wire->lineRenderer();
+      n += StageWireManager::CrossesAny(*camera, wire->transform().TransformPoint(line->GetPosition(0)),
+                                        wire->transform().TransformPoint(line->GetPosition(1)), text);
+    }
+    return n;
+  };
+  ASSERT_GT(rect->screenRect().height, 50.f);
+  int worst = 0;
+  for (int i = 0; i < 300; ++i) {
+    w.engine.Step(kDt);
+    worst = std::max(worst, crossings());
+  }
+  EXPECT_EQ(worst, 0);
+  EXPECT_GT(m->requestCount(), 25) << "streaks still run where the text is not";
+
+  // A quarter turn round the lattice: streaks that now cross the text end
+  // on the next frame, and none crosses it after.
+  camObject->transform().SetPosition({-16.f, 0.f, 0.f});
+  camObject->transform().SetRotation(engine::Math::LookRotation({1.f, 0.f, 0.f}));
+  w.engine.Step(kDt);
+  for (int i = 0; i < 120; ++i) {
+    w.engine.Step(kDt);
+    worst = std::max(worst, crossings());
+  }
+  EXPECT_EQ(worst, 0);
+}
+
+TEST(WireCrossing, ASegmentCrossesARectangleOnScreenOrWhenItReachesBehindTheCamera) {
+  testing_support::World w;
+  engine::GameObject* camObject = w.engine.CreateGameObject("Main Camera");
+  camObject->transform().SetPosition({0.f, 0.f, -10.f});
+  auto* camera = camObject->AddComponent<engine::Camera>();
+  const engine::Vector3 centre = camera->WorldToScreenPoint({0.f, 0.f, 0.f});
+  const std::vector<engine::ui::Rect> box{{centre.x - 20.f, centre.y - 20.f, 40.f, 40.f}};
+  struct Case {
+    Vector3 a, b;
+    bool crosses;
+  };
+  const Case cases[] = {
+      {{-3, 0, 0}, {3, 0, 0}, true},       // straight through
+      {{-3, 2, 0}, {3, 2, 0}, false},      // passes above
+      {{0, 0, 0}, {0, 0, 0.1f}, true},     // starts inside
+      {{-3, -3, 0}, {3, 3, 0}, true},      // diagonal through the middle
+      {{2, -3, 0}, {3, 3, 0}, false},      // diagonal off to the side
+      {{0, 3, -20}, {0, 3, 0}, true},      // reaches behind the camera
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StageWireManager::CrossesAny(*camera, c.a, c.b, box), c.crosses)
+        << c.a.x << "," << c.a.y << "," << c.a.z << " - " << c.b.x << "," << c.b.y << "," << c.b.z;
+  EXPECT_FALSE(StageWireManager::CrossesAny(*camera, {-3, 0, 0}, {3, 0, 0}, {})) << "no text, nothing to cross";
 }
 
 }  // namespace

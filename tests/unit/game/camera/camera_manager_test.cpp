@@ -31,32 +31,83 @@ class UpdateProbe : public engine::Behaviour {
   }
 };
 
-TEST(CameraManagerSetup, TallScreensWidenTheFieldOfViewToKeepTheWidthOf9By16) {
+// The visible half-extents of the view (tangent of the half angle) across
+// and up the screen.
+struct HalfExtents {
+  float across;
+  float up;
+};
+HalfExtents Extents(float fov, int width, int height) {
+  const float up = std::tan(fov * 0.5f * kDeg2Rad);
+  return {up * static_cast<float>(width) / static_cast<float>(height), up};
+}
+
+TEST(CameraManagerSetup, TheFieldOfViewKeepsThe9By16WidthOnTallScreensAndTurnsItOnItsSideInLandscape) {
+  const float up916 = std::tan(30.f * kDeg2Rad);
+  const float across916 = 9.f / 16.f * up916;
   struct Case {
     int width, height;
+    // Which extent the screen keeps from 9:16 portrait: its width, its
+    // height (screens between 9:16 and square keep the configured view),
+    // or in landscape the portrait view on its side.
+    enum { kWidth, kConfigured, kSideways, kSidewaysHeight } keeps;
   };
-  const Case cases[] = {{1080, 2304}, {720, 1600}, {1440, 3200}, {720, 1280}, {1080, 1920}, {1536, 2048}, {1280, 720}};
-  const float base916 = 9.f / 16.f * std::tan(30.f * kDeg2Rad);
+  const Case cases[] = {{1080, 2304, Case::kWidth},       {720, 1600, Case::kWidth},
+                        {1440, 3200, Case::kWidth},       {720, 1280, Case::kConfigured},
+                        {1080, 1920, Case::kConfigured},  {1536, 2048, Case::kConfigured},
+                        {1000, 1000, Case::kConfigured},  {1280, 720, Case::kSideways},
+                        {1920, 1080, Case::kSideways},    {1024, 768, Case::kSideways},
+                        {2560, 1080, Case::kSidewaysHeight}};
   for (const Case& c : cases) {
     const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height);
     CameraRig rig(c.width, c.height);
     rig.Begin(PlayerCamera::MIDDLE, 0.f, 0.f);
-    rig.world.Step(3);  // once, on the first frame only
+    rig.world.Step(3);  // fitted once: the screen did not change
     const float fov = rig.camera->fieldOfView();
-    const bool taller = c.height * 9 > c.width * 16;
-    if (taller) {
-      // The horizontal half-extent is that of a 9:16 screen.
-      const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
-      EXPECT_NEAR(aspect * std::tan(fov * 0.5f * kDeg2Rad), base916, 1e-5f) << label;
-      EXPECT_GT(fov, 60.f) << label;
-    } else {
-      EXPECT_NEAR(fov, 60.f, 1e-4f) << label;
+    const HalfExtents e = Extents(fov, c.width, c.height);
+    switch (c.keeps) {
+      case Case::kWidth:
+        EXPECT_NEAR(e.across, across916, 1e-5f) << label;
+        EXPECT_GT(fov, 60.f) << label;
+        break;
+      case Case::kConfigured:
+        EXPECT_NEAR(fov, 60.f, 1e-4f) << label;
+        break;
+      case Case::kSideways:
+        // Across: at most what portrait shows up the screen, exactly that on 16:9.
+        EXPECT_NEAR(e.across, up916, 1e-5f) << label;
+        EXPECT_LT(fov, 60.f) << label;
+        break;
+      case Case::kSidewaysHeight:
+        // Wider than 16:9: up the screen, what portrait shows across it.
+        EXPECT_NEAR(e.up, across916, 1e-5f) << label;
+        break;
     }
   }
   CameraRig phone(1080, 2304);
   phone.world.Step();
   EXPECT_NEAR(phone.camera->fieldOfView(), 2.f * std::atan(1.2f * std::tan(30.f * kDeg2Rad)) * kRad2Deg, 1e-4f);
   EXPECT_NEAR(phone.camera->fieldOfView(), 69.4f, 0.05f);
+}
+
+// A window turned from portrait to landscape and back refits from the
+// configured view, not from the last fitted one.
+TEST(CameraManagerSetup, TheFieldOfViewFollowsTheScreenWhenItChangesSize) {
+  CameraRig rig(720, 1280);
+  rig.Begin(PlayerCamera::MIDDLE, 0.f, 0.f);
+  rig.world.Step();
+  EXPECT_NEAR(rig.camera->fieldOfView(), 60.f, 1e-4f);
+  const struct {
+    int width, height;
+  } sizes[] = {{1280, 720}, {1080, 2400}, {720, 1280}};
+  for (const auto& s : sizes) {
+    rig.world.engine.screen().width = s.width;
+    rig.world.engine.screen().height = s.height;
+    rig.world.Step();
+    EXPECT_NEAR(rig.camera->fieldOfView(), CameraManager::FieldOfViewFor(60.f, s.width, s.height), 1e-4f)
+        << s.width << "x" << s.height;
+  }
+  EXPECT_NEAR(rig.camera->fieldOfView(), 60.f, 1e-4f);
 }
 
 TEST(CameraManagerSetup, NothingIsActiveOrPlacedBeforeTheFirstFrameThenThePlayerCameraAtOnce) {

@@ -347,4 +347,45 @@ TEST_F(PlayerCameraFlickTest, WithoutThePlayerControllerOrWithFlickOffNothingTur
   EXPECT_EQ(rig.player->degYaw(), 0.f);
 }
 
+// The drag turn: on a 720 x 1280 screen a step every 43.2 pixels (6 % of the
+// shorter side) of a drag that began on empty space, in the arrows' sense.
+TEST_F(PlayerCameraFlickTest, ADragTurnsAStepPerLengthTravelledOnceEachTurnEnds) {
+  rig.player->SetFlickRotateEnabled(false);
+  rig.player->SetDragRotateEnabled(true);
+  rig.player->SetRotateTime(0.25f);
+  Veltrane::UserDataManager::SetCameraXReverseEnabled(false);
+  Veltrane::UserDataManager::SetCameraYReverseEnabled(false);
+  rig.Begin(PlayerCamera::MIDDLE, 0.f, 0.f);
+
+  rig.world.backend.Press(100.f, 600.f);
+  rig.world.Step();
+  // 40 pixels in slow moves of 2: short of a step, though each frame's
+  // movement would pass the flick threshold.
+  float x = 100.f;
+  for (int i = 0; i < 20; ++i) {
+    x += 2.f;
+    rig.world.backend.Move(x, 600.f);
+    rig.world.Step();
+  }
+  EXPECT_FALSE(rig.player->IsUpdateRotate());
+  EXPECT_EQ(rig.player->degYaw(), 0.f);
+  // Past 43.2: one step right, eased over its turn time.
+  rig.world.backend.Move(x += 6.f, 600.f);
+  rig.world.Step();
+  EXPECT_TRUE(rig.player->IsUpdateRotate());
+  // 100 more pixels while it turns: the next step waits for the turn to
+  // end, then comes, and takes the rest of the movement with it.
+  rig.world.backend.Move(x += 100.f, 600.f);
+  rig.world.Step(40);
+  EXPECT_FLOAT_EQ(rig.player->degYaw(), 60.f);
+  EXPECT_FALSE(rig.player->IsUpdateRotate());
+  // Upward is the up arrow: pitch down by a step.
+  rig.world.backend.Move(x, 650.f);
+  rig.world.Step(40);
+  EXPECT_FLOAT_EQ(rig.player->degPitch(), -30.f);
+  rig.world.backend.Release();
+  rig.world.Step(40);
+  EXPECT_FLOAT_EQ(rig.player->degYaw(), 60.f);
+}
+
 }  // namespace

@@ -142,11 +142,11 @@ TEST_F(FocusTest, SeveralLaunchersCountOnceAndTakeTurnsEverySecond) {
   EXPECT_EQ(gameMgr->CompleteTextImageColor(), Laser::RED);
   EXPECT_EQ(SoundsPlaying(), 2);
 
-  const int second = framesToSwitch();
-  EXPECT_GE(second, 60);
-  EXPECT_LE(second, 61);
-  EXPECT_EQ(f->ShownLaserLauncher(), b);
-  EXPECT_EQ(SoundsPlaying(), 3);
+  // Every later switch after exactly 60 frames: float sums of 1/60 s never
+  // stretch a second to 61 frames.
+  for (int n = 0; n < 8; ++n) EXPECT_EQ(framesToSwitch(), 60) << "switch " << n + 2;
+  EXPECT_EQ(f->ShownLaserLauncher(), a);
+  EXPECT_EQ(SoundsPlaying(), 10);
   EXPECT_EQ(Lit(), 1);
   EXPECT_EQ(Vibrations(), 1);
 }

@@ -135,6 +135,46 @@ TEST_F(PlayerControllerTest, FlickVectorIsThePointerMovementOfTheFrame) {
   EXPECT_EQ(pc->FlickVector(), Vector3(0.f));
 }
 
+// A gesture begun on empty space adds its movement up for the camera; one
+// begun on an object never does, and once the camera has stepped by the
+// drag, objects it slides over are not taken.
+TEST_F(PlayerControllerTest, ADragFromEmptySpaceAddsUpForTheCameraAndThenPassesObjects) {
+  TapProbe* mirror = MakeObject("Mirror", {0.f, 0.f, 0.f});
+  const engine::Vector2 onMirror = Pixel({0.f, 0.f, 0.f});
+
+  Press(onMirror);
+  w.Step();
+  Move({onMirror.x + 30.f, onMirror.y});
+  w.Step();
+  Move({onMirror.x + 60.f, onMirror.y});
+  w.Step();
+  EXPECT_EQ(pc->CameraDragVector(), Vector3(0.f)) << "a press on an object is no camera drag";
+  w.backend.Release();
+  w.Step();
+
+  const engine::Vector2 start{onMirror.x - 200.f, onMirror.y};
+  Press(start);
+  w.Step();
+  EXPECT_EQ(pc->CameraDragVector(), Vector3(0.f));
+  Move({start.x + 20.f, start.y + 4.f});
+  w.Step();
+  Move({start.x + 50.f, start.y + 6.f});
+  w.Step();
+  EXPECT_EQ(pc->CameraDragVector(), Vector3(50.f, 6.f, 0.f)) << "the movement since the press";
+  pc->TakeCameraDrag();
+  EXPECT_EQ(pc->CameraDragVector(), Vector3(0.f));
+  // Slide onto the mirror and stay past a re-targeting moment: not taken.
+  const int entersBefore = mirror->enters;
+  Move(onMirror);
+  w.Step(40);
+  EXPECT_EQ(mirror->enters, entersBefore);
+  EXPECT_EQ(pc->HeldObject(), nullptr);
+  EXPECT_EQ(pc->CameraDragVector(), Vector3(onMirror.x - start.x - 50.f, -6.f, 0.f));
+  w.backend.Release();
+  w.Step();
+  EXPECT_EQ(pc->CameraDragVector(), Vector3(0.f)) << "a released pointer drags nothing";
+}
+
 TEST_F(PlayerControllerTest, OnlyACollidersDirectParentIsTapped) {
   // A collider on the object's own root: nothing above it to select.
   auto* rootOnly = w.engine.CreateGameObject("RootCollider");

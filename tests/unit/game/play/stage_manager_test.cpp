@@ -341,6 +341,8 @@ TEST_F(StageManagerTest, TheClearUnlocksTheNextStageAcrossLevels) {
     int level, stage;
     bool existNext;
     std::optional<std::pair<int, int>> next;
+    // Stages whose files could not be loaded: stepped over.
+    std::vector<std::pair<int, int>> broken = {};
   };
   const std::vector<Case> cases = {
       {{10, 10}, 0, 3, true, std::pair{0, 4}},
@@ -348,10 +350,18 @@ TEST_F(StageManagerTest, TheClearUnlocksTheNextStageAcrossLevels) {
       {{10, 10}, 1, 9, false, std::nullopt},
       {{10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 9, 9, false, std::nullopt},
       {{1, 2}, 0, 0, true, std::pair{1, 0}},
+      {{10, 10}, 0, 3, true, std::pair{0, 5}, {{0, 4}}},
+      {{10, 10}, 0, 8, true, std::pair{1, 1}, {{0, 9}, {1, 0}}},
+      {{2}, 0, 0, false, std::nullopt, {{0, 1}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.level << "," << c.stage);
+    SCOPED_TRACE(testing::Message() << c.level << "," << c.stage << " with " << c.broken.size() << " broken");
     auto table = MakeTable(c.shape);
+    for (const auto& [l, st] : c.broken) {
+      auto& stage = table->level[static_cast<size_t>(l)].stageData[static_cast<size_t>(st)];
+      stage = std::make_shared<StageData>();
+      stage->loadError = "Stage/x.asset: cannot read the file: it does not exist";
+    }
     auto played = table->level[static_cast<size_t>(c.level)].stageData[static_cast<size_t>(c.stage)];
     Build(table, nullptr);
     sm->SetStageInfo(played, c.level, c.stage);

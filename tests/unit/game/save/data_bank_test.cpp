@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +255,51 @@ TEST_F(BankTest, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
   }
   EXPECT_EQ(FilesUnder(saveDir()), std::set<std::string>{});
   EXPECT_TRUE(fs::is_directory(fileOf("s") / "inside"));
+}
+
+// What a killed run or a hostile neighbour may leave at "<key>.dat.tmp" or
+// at the file itself; the save must neither hang, nor write through a link,
+// nor give up on the key for good.
+TEST_F(BankTest, PlantedTemporariesAndLinksNeitherBlockNorRedirectTheSave) {
+  const fs::path outside = root() / "outside.txt";
+  WriteBytes(outside, ToBytes("keep me"));
+  const fs::path temp = fs::path(fileOf("k").string() + ".tmp");
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    bool saved;  // false: refused, and nothing outside touched
+  } cases[] = {
+      {"stale regular temporary", [&] { WriteBytes(temp, ToBytes("half")); }, true},
+      {"FIFO as temporary", [&] { ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0); }, true},
+      {"directory as temporary", [&] { fs::create_directories(temp / "deep"); }, true},
+      {"symlink as temporary", [&] { fs::create_symlink(outside, temp); }, true},
+      {"dangling symlink as temporary", [&] { fs::create_symlink(root() / "nowhere", temp); }, true},
+      {"symlink as the save file", [&] { fs::create_symlink(outside, fileOf("k")); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(saveDir(), ec);
+    fs::create_directories(saveDir());
+    c.plant();
+    bank().Store("k", std::make_shared<StageInfo>());
+    bool saved = false;
+    try {
+      saved = bank().Save("k");
+    } catch (const SaveDataError& e) {
+      EXPECT_EQ(e.kind(), SaveDataError::Kind::Io) << e.what();
+    }
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(ReadBytes(outside), ToBytes("keep me"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << "no temporary left";
+    if (c.saved) {
+      EXPECT_FALSE(fs::is_symlink(fileOf("k")));
+      bank().Clear();
+      EXPECT_TRUE(bank().Load<StageInfo>("k"));
+    } else {
+      EXPECT_TRUE(fs::is_symlink(fileOf("k")));
+    }
+  }
 }
 
 TEST(CryptorPadding, BringsStringsToLength) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "content/stage_progress.h"
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 #include "save_fixture.h"
 #include "support/world.h"
 
@@ -103,6 +105,53 @@ TEST_F(UserDataManagerTest, LaterStartsRereadTheFilesAndWriteOnlyNewStages) {
   EXPECT_EQ(OnDisk<StageInfo>("lv2st2ddddddddd"), StageInfo{});
 }
 
+TEST_F(UserDataManagerTest, MissingRecordsAreCreatedInOneBatchAndUnchangedOnesNotRewritten) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 100; ++i) keys.push_back("stage" + std::to_string(1000 + i) + "abcdefg");
+  const StageTable hundred = Table({keys});
+
+  engine::Files::ResetCounters();
+  ASSERT_TRUE(Manager().Initialize(hundred));
+  // Settings, then the hundred records together, then settings again.
+  EXPECT_EQ(engine::Files::GetCounters().filesWritten, 102u);
+  EXPECT_LE(engine::Files::GetCounters().flushes, 6u);
+  EXPECT_EQ(FilesUnder(saveDir()).size(), 101u);
+
+  // What the menu does on every start: unlock what the rules open, most of
+  // it open already.
+  for (const auto& stage : hundred.level[0].stageData) UserDataManager::UnlockStage(stage);
+  const auto before = StampsIn(saveDir());
+  engine::Files::ResetCounters();
+  EXPECT_FALSE(Manager().Initialize(hundred));
+  for (const auto& stage : hundred.level[0].stageData) UserDataManager::UnlockStage(stage);
+  EXPECT_EQ(engine::Files::GetCounters().filesWritten, 0u);
+  EXPECT_EQ(engine::Files::GetCounters().flushes, 0u);
+  EXPECT_EQ(StampsIn(saveDir()), before);
+
+  // A file changed behind the game's back is no longer trusted to match.
+  WriteBytes(fileOf(keys[5]), Seal(R"({"isPlay":false,"isClear":false,"isLock":true,)"
+                                   R"("haveHeartConfetti":false,"haveStarConfetti":false,"haveLightningConfetti":false})"));
+  UserDataManager::UnlockStage(hundred.level[0].stageData[5]);
+  EXPECT_FALSE(OnDisk<StageInfo>(keys[5]).isLock);
+}
+
+TEST_F(UserDataManagerTest, AStageThatCannotBeLoadedHasNoRecordAndIsSteppedOver) {
+  StageTable t = Table({{"lv1st1aaaaaaaaa", "", "lv1st3ccccccccc"}});
+  t.level[0].stageData[1]->loadError = "Stage/x.asset: blocks[0]: field is missing";
+  engine::LogCapture log;
+  ASSERT_TRUE(Manager().Initialize(t));
+  EXPECT_EQ(log.Count("Warning - UserDataManager::LoadStageData() - Stage key is null..."), 0);
+  EXPECT_EQ(FilesUnder(saveDir()), (std::set<std::string>{"UserData.dat", "lv1st1aaaaaaaaa.dat", "lv1st3ccccccccc.dat"}));
+
+  content::ApplyUnlockRule(t);
+  EXPECT_FALSE(Manager().GetStageInfo("lv1st1aaaaaaaaa")->isLock);
+  EXPECT_TRUE(Manager().GetStageInfo("lv1st3ccccccccc")->isLock);
+  UserDataManager::MarkedClearFlag(t.level[0].stageData[0]);
+  content::ApplyUnlockRule(t);
+  EXPECT_FALSE(Manager().GetStageInfo("lv1st3ccccccccc")->isLock) << "follows the stage before the broken one";
+  EXPECT_EQ(FilesUnder(saveDir()).size(), 3u);
+}
+
 TEST_F(UserDataManagerTest, ResetUserDataRepeatsTheFirstStartAndKeepsEverythingElse) {
   ASSERT_TRUE(Manager().Initialize(table));
   UserDataManager::SetPlaySEEnabled(false);
@@ -183,10 +232,10 @@ TEST_F(UserDataManagerTest, StageOperationsChangeAndSaveOneRecord) {
     rest.erase("lv1st2bbbbbbbbb.dat");
     EXPECT_EQ(now, rest) << "no other stage changes";
 
-    // Saved even when the value was already set.
+    // Repeating it leaves the file alone: it already says the same.
     const auto once = StampsIn(saveDir());
     o.op(target.get());
-    EXPECT_NE(StampsIn(saveDir())["lv1st2bbbbbbbbb.dat"].inode, once.at("lv1st2bbbbbbbbb.dat").inode);
+    EXPECT_EQ(StampsIn(saveDir()), once);
   }
 
   for (const auto& o : ops) o.op(target.get());

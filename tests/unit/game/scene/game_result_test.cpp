@@ -38,6 +38,10 @@ class GameResultTest : public ::testing::Test {
     image = w.engine.CreateGameObject("Complete", &root->transform())->AddComponent<engine::ui::Image>();
     image->SetMaterial(shared);
     next = w.engine.CreateGameObject("Next", &root->transform());
+    glow = w.engine.CreateGameObject("Glow", &root->transform())->AddComponent<engine::ui::Image>();
+    label = w.engine.CreateGameObject("Label", &image->transform())->AddComponent<engine::ui::Text>();
+    result->SetResultGlowImage(glow);
+    result->SetResultTextLabel(label);
     result->SetRoot(root);
     result->SetStageText(caption);
     result->SetResultTextImage(image);
@@ -53,6 +57,8 @@ class GameResultTest : public ::testing::Test {
   GameResult* result = nullptr;
   engine::ui::Text* caption = nullptr;
   engine::ui::Image* image = nullptr;
+  engine::ui::Image* glow = nullptr;
+  engine::ui::Text* label = nullptr;
 };
 
 TEST_F(GameResultTest, CaptionsTheStageAndTintsItsOwnCopyOfTheImageMaterial) {
@@ -89,12 +95,38 @@ TEST_F(GameResultTest, EachLaserColourHasItsImageColourAndAnythingElseIsWhite) {
   EXPECT_EQ(image->material()->GetColor("_MainColor"), purple);
 }
 
+TEST_F(GameResultTest, TheLabelReadsOnEveryTintAndTheGlowTakesTheTintAndTheBounce) {
+  // The default tints and some a scene might set, pale and deep.
+  const engine::Color tints[] = {{1, 0, 0, 1},        {0, 0, 1, 1},      {0, 1, 0, 1},       {1, 235.f / 255.f, 4.f / 255.f, 1},
+                                 engine::Color::White(), {1, 0.5f, 0, 1}, {0.6f, 0, 1, 1}, {0.2f, 0.2f, 0.25f, 1}};
+  for (const engine::Color& tint : tints) {
+    SCOPED_TRACE(testing::Message() << tint.r << " " << tint.g << " " << tint.b);
+    result->SetCompleteImageColors(tint, tint, tint, tint, tint, tint);
+    result->Setup(1, 1, LaserTypes::RED);
+    const engine::Color text = label->color();
+    EXPECT_TRUE(text == GameResult::kLightText || text == GameResult::kDarkText);
+    EXPECT_GE(GameResult::ContrastRatio(tint, text), 4.5f) << "normal text's reading threshold";
+    EXPECT_EQ(glow->material(), image->material()) << "one tinted material for both";
+  }
+  // The two picks either way round a mid tone, and the ratio's ends.
+  EXPECT_EQ(GameResult::LegibleTextColor({0, 0, 1, 1}), GameResult::kLightText);
+  EXPECT_EQ(GameResult::LegibleTextColor(engine::Color::White()), GameResult::kDarkText);
+  EXPECT_NEAR(GameResult::ContrastRatio(engine::Color::White(), {0, 0, 0, 1}), 21.f, 1e-3f);
+  EXPECT_FLOAT_EQ(GameResult::ContrastRatio({0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1}), 1.f);
+
+  EXPECT_FLOAT_EQ(glow->transform().localScale().x, 0.5f);
+  w.Step(FramesToReach(0.25f));
+  EXPECT_GT(glow->transform().localScale().x, 0.5f);
+  EXPECT_EQ(glow->transform().localScale(), image->transform().localScale());
+}
+
 // At 60 fps: half size to full on the 30th frame, a rest until the
 // accumulated frame times reach 1.5 s, then the next bounce.
 TEST_F(GameResultTest, TheImageBouncesToFullSizeRestsAndBouncesAgain) {
   using Veltrane::Utillity::Easing;
   const int grow = FramesToReach(0.5f);
   const int rest = FramesToReach(GameResult::kScaleUpAfterWaitTime);
+  EXPECT_FLOAT_EQ(image->transform().localScale().x, 0.5f) << "before the first frame too";
   w.Step();
   EXPECT_NEAR(image->transform().localScale().x, Easing::BounceOut(kDt, 0.5f, 0.5f, 1.f), 1e-6f);
   EXPECT_LT(image->transform().localScale().x, 0.55f);

@@ -234,6 +234,8 @@ TEST_F(GameSceneTest, TheResultComesUpOnTheFirstFrameAtLeastOneSecondAfterTheCom
   EXPECT_FALSE(Record(0, 1)->haveHeartConfetti);
   w.Step();
   EXPECT_TRUE(ResultShown());
+  EXPECT_LT(Named("Complete")->transform().localScale().x, 0.55f)
+      << "the first frame of the panel shows the image at the bounce's starting size";
   EXPECT_EQ(Scene()->currentSequence(), GameScene::RESULT);
   EXPECT_GE(Scene()->completeTimer(), 1.f);
   EXPECT_EQ(Named("ResultStageText")->GetComponent<engine::ui::Text>()->text(), "Stage 1 - 2");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "game/stage/assets_dir.h"
+#include "game/stage/json_document.h"
 #include "game/stage/stage_io.h"
 #include "stage_test_support.h"
 
@@ -36,7 +38,8 @@ std::string SmallStage(const std::string& key) {
 
 std::vector<std::string> KeysOf(const LevelData& level) {
   std::vector<std::string> keys;
-  for (const auto& s : level.stageData) keys.push_back(s ? s->saveKey : "null");
+  // A stage that could not be loaded shows as "!" and its path.
+  for (const auto& s : level.stageData) keys.push_back(!s ? "null" : s->Loaded() ? s->saveKey : "!" + s->resourcePath);
   return keys;
 }
 
@@ -262,9 +265,12 @@ TEST(StageFile, MalformedStagesAreReportedAndTheTableKeepsTheOthers) {
     engine::LogCapture log;
     const auto table = StageLoader::LoadTable(assets.dir());
     ASSERT_EQ(table->level.size(), 2u);
-    EXPECT_EQ(KeysOf(table->level[0]), (std::vector<std::string>{"first", "last"}));
-    // The level whose only stage failed stays, empty.
-    EXPECT_TRUE(table->level[1].stageData.empty());
+    // The broken stage keeps its place, so "last" is still stage 3.
+    EXPECT_EQ(KeysOf(table->level[0]), (std::vector<std::string>{"first", "!Stage/Data/lv1/bad", "last"}));
+    EXPECT_EQ(KeysOf(table->level[1]), (std::vector<std::string>{"!Stage/Data/lv1/bad"}));
+    const StageData& broken = *table->level[0].stageData[1];
+    EXPECT_EQ(broken.saveKey, "");
+    EXPECT_TRUE(broken.blocks.empty() && broken.focuses.empty() && broken.laserLaunchers.empty());
     // One report, even though the table lists the file twice.
     ASSERT_EQ(log.lines().size(), 1u) << Texts(log).front();
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
@@ -273,6 +279,7 @@ TEST(StageFile, MalformedStagesAreReportedAndTheTableKeepsTheOthers) {
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     const std::string rest = line.substr(prefix.size());
     EXPECT_TRUE(Matches(rest, f.message + (f.message.back() == '*' ? "" : "..."))) << line;
+    EXPECT_EQ("Error - StageLoader::Load() - " + broken.loadError + "...", line) << "the stage says why";
 
     // Loading the text directly says the same about the source given.
     log.Clear();
@@ -304,7 +311,7 @@ TEST(StageFile, HostileNestingAndUnreadableFilesFailQuietly) {
                         }));
 }
 
-TEST(StageTableFile, BadEntriesAreReportedAndSkipped) {
+TEST(StageTableFile, BadEntriesAreReportedAndKeepTheirPlace) {
   struct Case {
     const char* name;
     std::string table;
@@ -314,28 +321,32 @@ TEST(StageTableFile, BadEntriesAreReportedAndSkipped) {
   const std::string t = "Error - StageLoader::LoadTable() - Stage/StageTable.asset: ";
   const Case cases[] = {
       {"escapes upwards", R"({"level": [{"stageData": ["Stage/a", "../outside", "Stage/b"]}]})",
-       {{"a", "b"}},
+       {{"a", "!", "b"}},
        {"level[0].stageData[1]: \"../outside\" leaves the Resources folder..."}},
       {"escapes through the middle", R"({"level": [{"stageData": ["Stage/../../outside", "Stage/a"]}]})",
-       {{"a"}},
+       {{"!", "a"}},
        {"level[0].stageData[0]: \"Stage/../../outside\" leaves the Resources folder..."}},
       {"absolute path", R"({"level": [{"stageData": ["/etc/passwd", "Stage/b"]}]})",
-       {{"b"}},
+       {{"!", "b"}},
        {"level[0].stageData[0]: \"/etc/passwd\" is not relative to the Resources folder..."}},
       {"backslashes", R"({"level": [{"stageData": ["Stage\\a", "Stage/b"]}]})",
-       {{"b"}},
+       {{"!", "b"}},
        {"level[0].stageData[0]: \"Stage\\a\" must use forward slashes..."}},
       {"no such stage", R"({"level": [{"stageData": ["Stage/a", "Stage/missing"]}, {"stageData": ["Stage/b"]}]})",
-       {{"a"}, {"b"}},
+       {{"a", "!Stage/missing"}, {"b"}},
        {"level[0].stageData[1]: \"Stage/missing\" has no stage file Stage/missing.asset..."}},
       {"not a path", R"({"level": [{"stageData": [7, "Stage/a", null]}]})",
-       {{"a"}},
+       {{"!", "a", "!"}},
        {"level[0].stageData[0]: expected a string, found a number...",
         "level[0].stageData[2]: expected a string, found null..."}},
       {"broken level keeps its place", R"({"level": [{"stages": []}, 5, {"stageData": null}, {"stageData": ["Stage/b"]}]})",
        {{}, {}, {}, {"b"}},
-       {"level[0].stages: unknown field...", "level[1]: expected a record, found a number...",
-        "level[2].stageData: expected a list, found null..."}},
+       {"level[0].stages: unknown field, ignored...", "level[0].stageData: field is missing...",
+        "level[1]: expected a record...", "level[2].stageData: expected a list, found null..."}},
+      // One stray field costs itself, not the table.
+      {"unknown fields", R"({"levels": 1, "level": [{"stageData": ["Stage/a"], "name": "x"}, {"stageData": ["Stage/b"]}]})",
+       {{"a"}, {"b"}},
+       {"levels: unknown field, ignored...", "level[0].name: unknown field, ignored..."}},
       {"no level list", R"({})", {}, {"level: field is missing..."}},
       {"level list of the wrong type", R"({"level": {}})", {}, {"level: expected a list, found a record..."}},
       {"not JSON", "level: lv1", {}, {"JSON syntax error at line 1, column 1: syntax error while parsing value - invalid literal; last read: 'l'..."}},
@@ -365,6 +376,130 @@ TEST(StageTableFile, BadEntriesAreReportedAndSkipped) {
   ASSERT_NE(table, nullptr);
   EXPECT_TRUE(table->level.empty());
   EXPECT_EQ(Texts(log), (std::vector<std::string>{t + "cannot read the file: it does not exist..."}));
+}
+
+// Inputs a hostile or careless hand could make, each refused with its
+// reason and the file named, the stage keeping its place in the table.
+TEST(StageTableFile, OversizedAndReservedStagesAreRefusedInTheirPlace) {
+  const std::string small = SmallStage("fine");
+  // A valid stage padded past the byte bound.
+  const std::string padded = small + std::string(StageLoader::kMaxStageFileBytes - small.size() + 1, ' ');
+  auto withBlocks = [](std::size_t n) {
+    StageData s;
+    for (std::size_t i = 0; i < n; ++i) s.blocks.push_back(std::make_shared<PlacementBlock>());
+    s.saveKey = "crowded" + std::to_string(n);
+    return StageLoader::SaveToString(s).value();
+  };
+  // Carried children count as well: 250 carriers carry 500 objects.
+  auto withCarriers = [](std::size_t n) {
+    StageData s;
+    for (std::size_t i = 0; i < n; ++i) {
+      auto m = std::make_shared<PlacementRotateContainer>();
+      m->childParam = std::make_shared<ObjectParam>();
+      s.rotateContainers.push_back(m);
+    }
+    s.saveKey = "carriers" + std::to_string(n);
+    return StageLoader::SaveToString(s).value();
+  };
+  // Stand-ins for the file itself rather than its text.
+  const std::string kFifo = "<a FIFO>", kLink = "<a link to a stage>", kFolder = "<a folder>";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;  // empty: loads
+  } cases[] = {
+      {"a FIFO", kFifo, "cannot read the file: it is not a regular file"},
+      {"a folder", kFolder, "cannot read the file: it is not a regular file"},
+      {"a link to a stage file", kLink, ""},
+      {"at the object bound", withBlocks(StageLoader::kMaxObjectsPerStage), ""},
+      {"over the object bound", withBlocks(StageLoader::kMaxObjectsPerStage + 1),
+       "the stage holds 501 objects, more than the 500 a stage may hold"},
+      {"carried objects counted", withCarriers(StageLoader::kMaxObjectsPerStage / 2 + 1),
+       "the stage holds 502 objects, more than the 500 a stage may hold"},
+      {"over the byte bound", padded, "cannot read the file: it is larger than 1048576 bytes"},
+      {"the settings record's key", SmallStage("UserData"),
+       "saveKey: \"UserData\" is reserved for the game's own save data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchAssets assets;
+    assets.Put("Stage/a", SmallStage("a"));
+    const std::filesystem::path file = assets.resources() / "Stage/x.asset";
+    if (c.text == kFifo)
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else if (c.text == kFolder)
+      std::filesystem::create_directories(file / "inside");
+    else if (c.text == kLink)
+      std::filesystem::create_symlink(assets.resources() / "Stage/a.asset", file);
+    else
+      assets.Put("Stage/x", c.text);
+    assets.Put("Stage/b", SmallStage("b"));
+    assets.PutTable(R"({"level": [{"stageData": ["Stage/a", "Stage/x", "Stage/b"]}]})");
+    engine::LogCapture log;
+    const auto table = StageLoader::LoadTable(assets.dir());
+    ASSERT_EQ(table->level.size(), 1u);
+    ASSERT_EQ(table->level[0].stageData.size(), 3u);
+    EXPECT_EQ(table->level[0].stageData[2]->saveKey, "b") << "the stage after it keeps its place";
+    const StageData& x = *table->level[0].stageData[1];
+    if (c.error.empty()) {
+      EXPECT_TRUE(x.Loaded()) << x.loadError;
+      EXPECT_TRUE(log.lines().empty());
+    } else {
+      EXPECT_FALSE(x.Loaded());
+      EXPECT_EQ(x.loadError, "Stage/x.asset: " + c.error);
+      EXPECT_EQ(Texts(log), (std::vector<std::string>{"Error - StageLoader::Load() - Stage/x.asset: " + c.error + "..."}));
+    }
+  }
+}
+
+TEST(StageTableFile, ATableOverItsBoundsIsRefusedWhole) {
+  auto table = [](std::size_t levels, std::size_t perLevel) {
+    std::string t = R"({"level": [)";
+    for (std::size_t l = 0; l < levels; ++l) {
+      t += l ? ", " : "";
+      t += R"({"stageData": [)";
+      for (std::size_t s = 0; s < perLevel; ++s) t += s ? ", \"Stage/a\"" : "\"Stage/a\"";
+      t += "]}";
+    }
+    return t + "]}";
+  };
+  const struct {
+    std::size_t levels, perLevel;
+    bool loads;
+  } cases[] = {
+      {StageLoader::kMaxLevels, StageLoader::kMaxStages / StageLoader::kMaxLevels, true},
+      {StageLoader::kMaxLevels + 1, 1, false},
+      {1, StageLoader::kMaxStages + 1, false},
+  };
+  ScratchAssets assets;
+  assets.Put("Stage/a", SmallStage("a"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + " x " + std::to_string(c.perLevel));
+    engine::LogCapture log;
+    const auto t = StageLoader::LoadTableFromString(table(c.levels, c.perLevel), assets.dir(), "big.asset");
+    EXPECT_EQ(t->level.size(), c.loads ? c.levels : 0u);
+    EXPECT_EQ(log.lines().size(), c.loads ? 0u : 1u);
+    if (!c.loads && !log.lines().empty()) {
+      EXPECT_EQ(log.lines()[0].text, "Error - StageLoader::LoadTable() - big.asset: level: " + std::to_string(c.levels) +
+                                         " levels of " + std::to_string(c.levels * c.perLevel) +
+                                         " stages, more than the 100 levels and 1000 stages a table may hold...");
+    }
+  }
+}
+
+TEST(StageFile, ARepeatedFieldIsFoundInALargeRecord) {
+  // Large enough to take the sorted path; the first repeat is reported.
+  std::string text = "{";
+  for (int i = 0; i < 5000; ++i) text += "\"k" + std::to_string(i) + "\": 0, ";
+  text += "\"k17\": 1, \"k3\": 2}";
+  json_io::Node root;
+  std::string error;
+  EXPECT_FALSE(json_io::Parse(text, root, error));
+  EXPECT_EQ(error, "k17: the field appears twice");
+  text = "{";
+  for (int i = 0; i < 5000; ++i) text += std::string(i ? ", " : "") + "\"k" + std::to_string(i) + "\": 0";
+  EXPECT_TRUE(json_io::Parse(text + "}", root, error)) << error;
+  EXPECT_EQ(root.keys.size(), 5000u);
 }
 
 TEST(StageTableFile, APathListedTwiceIsOneStage) {
