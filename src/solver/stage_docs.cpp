@@ -5,8 +5,11 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "game/stage/json_document.h"
+#include "game/stage/stage_io.h"
 #include "solver/design_rules.h"
 #include "solver/generator.h"
 #include "solver/verify.h"
@@ -27,9 +30,55 @@ std::string Shapes(const StageReport& r) {
   return out.empty() ? "-" : out;
 }
 
+const char* ChildName(Veltrane::OBJECT_KIND k) {
+  switch (k) {
+    case Veltrane::REFLECTOR: return "mirror";
+    case Veltrane::LASER_LAUNCHER: return "launcher";
+    case Veltrane::FOCUS: return "target";
+    case Veltrane::BLOCK: return "block";
+    case Veltrane::THROUGH_BLOCK: return "glass";
+    default: return "piece";
+  }
+}
+
+std::string Count(size_t n, const std::string& one, const std::string& many) {
+  if (n == 0) return "";
+  return n == 1 ? "1 " + one : std::to_string(n) + " " + many;
+}
+
 }  // namespace
 
-void WriteStageDocs(const TableReport& report, std::ostream& out) {
+std::string DescribePieces(const Veltrane::StageData& stage) {
+  std::vector<std::string> parts;
+  auto add = [&](const std::string& p) {
+    if (!p.empty()) parts.push_back(p);
+  };
+  add(Count(stage.laserLaunchers.size(), "launcher", "launchers"));
+  add(Count(stage.focuses.size(), "target", "targets"));
+  add(Count(stage.reflectors.size(), "fixed mirror", "fixed mirrors"));
+  add(Count(stage.blocks.size(), "block", "blocks"));
+  add(Count(stage.throughBlocks.size(), "glass block", "glass blocks"));
+  std::map<std::string, size_t> carried;
+  for (const auto& r : stage.rotateContainers) ++carried[std::string("turning ") + ChildName(r->childObjectKind)];
+  for (const auto& m : stage.moveContainers) ++carried[std::string("sliding ") + ChildName(m->childObjectKind)];
+  for (const auto& [what, n] : carried) add(Count(n, what, what + (what.back() == 's' ? "es" : "s")));
+  for (const auto& t : stage.rotateTableContainers) {
+    std::string kids;
+    for (const auto& c : t->childObjectParams) {
+      if (!c) continue;
+      std::string side;
+      if (c->positionDir == Veltrane::PlacementRotateTableContainer::TOP) side = " on top";
+      if (c->positionDir == Veltrane::PlacementRotateTableContainer::BOTTOM) side = " below";
+      kids += std::string(kids.empty() ? "" : ", ") + ChildName(c->childObjectKind) + side;
+    }
+    add("a turntable (" + kids + ")");
+  }
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+  return out;
+}
+
+void WriteStageDocs(const Veltrane::StageTable& table, const TableReport& report, std::ostream& out) {
   out << "# The stages\n\n"
          "Written by `glintmaze-stages docs` from the stage table; do not edit by hand.\n\n"
          "Each level teaches one idea: its first stage shows the idea alone, the next ones combine it with\n"
@@ -46,10 +95,15 @@ void WriteStageDocs(const TableReport& report, std::ostream& out) {
       out << "Opens with " << level + 1 << "-1, " << RecipeIdea(level + 1, 0) << "; ends on the twist of "
           << level + 1 << "-" << stages.size() << ", " << RecipeIdea(level + 1, static_cast<int>(stages.size()) - 1)
           << ".\n\n";
-    out << "| Stage | What it adds | Par | Shape | Difficulty | Beams | States |\n"
-           "|---|---|---|---|---|---|---|\n";
+    out << "| Stage | Idea | Pieces | Par | Shape | Difficulty | Beams | States |\n"
+           "|---|---|---|---|---|---|---|---|\n";
     for (const StageReport* r : stages) {
+      std::string pieces = "-";
+      if (table.ExistStageData(r->level, r->stage))
+        if (const auto& data = table.level[static_cast<size_t>(r->level)].stageData[static_cast<size_t>(r->stage)])
+          pieces = DescribePieces(*data);
       out << "| " << r->level + 1 << "-" << r->stage + 1 << " | " << RecipeIdea(r->level + 1, r->stage) << " | "
+          << pieces << " | "
           << (r->solution.solvable ? std::to_string(r->solution.length) : "-") << " | " << Shapes(*r) << " | "
           << (r->design.measured ? Figure(r->design.difficulty) : "-") << " | " << r->design.beams << " | "
           << r->design.states << " |\n";
@@ -60,9 +114,14 @@ void WriteStageDocs(const TableReport& report, std::ostream& out) {
 }
 
 bool WriteStageDocsFile(const std::filesystem::path& assetsDir, const std::filesystem::path& file, std::ostream& err) {
-  const TableReport report = VerifyTable(assetsDir, nullptr);
+  std::shared_ptr<Veltrane::StageTable> table;
+  {
+    engine::LogCapture quiet;
+    table = Veltrane::StageLoader::LoadTable(assetsDir);
+  }
+  const TableReport report = VerifyTable(*table, nullptr);
   std::ostringstream text;
-  WriteStageDocs(report, text);
+  WriteStageDocs(*table, report, text);
   std::string why;
   if (!Veltrane::json_io::WriteTextFile(file, text.str(), why)) {
     err << file.string() << ": " << why << '\n';

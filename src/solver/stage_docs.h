@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
+
+#include "game/stage/stage_data.h"
 
 namespace solver {
 
@@ -13,7 +16,11 @@ struct TableReport;
 
 // The document for a verified table; `table` is the one the report was
 // made from (its stages, in order).
-void WriteStageDocs(const TableReport& report, std::ostream& out);
+void WriteStageDocs(const Veltrane::StageTable& table, const TableReport& report, std::ostream& out);
+
+// "2 launchers, 2 turning mirrors, a slider with a block": what a stage
+// holds, from its data.
+std::string DescribePieces(const Veltrane::StageData& stage);
 
 // Verifies the table below `assetsDir` and writes the document to `file`;
 // false, with a message on `err`, when it cannot be written.
