@@ -878,7 +878,7 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
     bool bestClimbs = false;
     Rejections why;
     int found = 0;
-    for (int k = 0; k < 12 && found < kPool; ++k) {
+    for (int k = 0; k < 24 && found < kPool; ++k) {
       StageReport r;
       auto stage = GenerateStage(world, options.level, slot, Mix(options.seed, static_cast<uint32_t>(k)),
                                  options.attempts / 8 + 1, &r, &why, &context);
@@ -886,7 +886,8 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
       const double d = r.design.difficulty;
       const bool climbs = slot == 0 || d >= atLeast;
       const bool last9 = slot == kRecipesPerLevel - 1;
-      if ((!climbs && (dipped || slot < 2 || d < floorBefore + 0.05)) || (last9 && d <= first + 0.05)) {
+      if ((!climbs && (dipped || slot < 1 || (slot >= 4 && slot <= 5 && d < floorBefore + 0.05))) ||
+          (last9 && d <= first + 0.05)) {
         why.Add("rising curve");
         continue;
       }

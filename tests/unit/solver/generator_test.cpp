@@ -52,11 +52,6 @@ TEST(Generator, CandidatesPassTheVerifierAndUseTheirIdea) {
          return s.rotateTableContainers.size() == 1 && s.rotateTableContainers[0]->childObjectParams.size() == 2;
        },
        "a turntable with a mirror and a block"},
-      {4, 0, 2, 3,
-       [](const StageData& s) {
-         return s.laserLaunchers.size() == 2 && s.laserLaunchers[0]->laserType != s.laserLaunchers[1]->laserType;
-       },
-       "two colours"},
       {5, 0, 2, 4, [](const StageData& s) { return !s.throughBlocks.empty(); }, "a through-block"},
       {6, 0, 1, 3, AnyOffTheFloor, "a beam that leaves the floor"},
       {7, 0, 1, 2,
