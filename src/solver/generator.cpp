@@ -865,7 +865,7 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
       floorBefore = 0.5 * (before[before.size() / 2] + before[(before.size() - 1) / 2]);
     }
   }
-  constexpr int kPool = 1;
+  constexpr int kPool = 3;
   std::vector<std::shared_ptr<StageData>> chosen;
   double last = 0.0, first = 0.0;
   bool dipped = false;
