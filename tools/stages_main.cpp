@@ -5,6 +5,8 @@
 //   glintmaze-stages par [--assets DIR] [--check]
 //   glintmaze-stages view [--assets DIR]
 //   glintmaze-stages frame [--assets DIR] [--check]
+//   glintmaze-stages rebuild --level N [--seed S] [--attempts A] [--assets DIR]
+//   glintmaze-stages docs [--assets DIR] [--out FILE]
 //   glintmaze-stages --help
 // Levels and stages are counted from 1 here, as the player sees them. The
 // tools play stages through the game itself, which keeps save records; they
@@ -29,6 +31,7 @@
 #include "game/stage/stage_io.h"
 #include "solver/generator.h"
 #include "solver/hint_table.h"
+#include "solver/stage_docs.h"
 #include "solver/start_camera.h"
 #include "solver/verify.h"
 #include "solver/view_checks.h"
@@ -39,10 +42,12 @@ void PrintUsage(std::ostream& out) {
   out << "usage:\n"
          "  glintmaze-stages verify [--assets DIR] [--data-dir DIR]\n"
          "  glintmaze-stages solve LEVEL-STAGE [--assets DIR] [--data-dir DIR]\n"
-         "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--out DIR]\n"
+         "  glintmaze-stages generate --level N --count K [--stage S] [--seed S] [--attempts A] [--out DIR]\n"
          "  glintmaze-stages par [--assets DIR] [--check] [--data-dir DIR]\n"
          "  glintmaze-stages view [--assets DIR] [--data-dir DIR]\n"
          "  glintmaze-stages frame [--assets DIR] [--check] [--data-dir DIR]\n"
+         "  glintmaze-stages rebuild --level N [--seed S] [--attempts A] [--assets DIR]\n"
+         "  glintmaze-stages docs [--assets DIR] [--out FILE]\n"
          "  glintmaze-stages --help\n"
          "Save records of the stages played go to --data-dir, or else to a scratch\n"
          "folder removed at exit.\n";
@@ -112,7 +117,8 @@ int main(int argc, char** argv) {
   // Fonts come from the installed game's data, whatever --assets names.
   engine::ui::Fonts::SetAssetsDirectory(assets);
   std::filesystem::path outDir = "generated-stages";
-  std::optional<long> level, count, seed, stage;
+  std::optional<long> level, count, seed, stage, attempts;
+  bool outGiven = false;
   std::vector<std::string> positional;
   bool check = false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -133,11 +139,12 @@ int main(int argc, char** argv) {
       auto v = value();
       if (!v) return Usage();
       outDir = *v;
-    } else if (a == "--level" || a == "--count" || a == "--seed" || a == "--stage") {
+      outGiven = true;
+    } else if (a == "--level" || a == "--count" || a == "--seed" || a == "--stage" || a == "--attempts") {
       auto v = value();
       std::optional<long> n = v ? Number(*v) : std::nullopt;
       if (!n) return Usage();
-      (a == "--level" ? level : a == "--count" ? count : a == "--seed" ? seed : stage) = n;
+      (a == "--level" ? level : a == "--count" ? count : a == "--seed" ? seed : a == "--stage" ? stage : attempts) = n;
     } else if (a == "--check") {
       check = true;
     } else {
@@ -187,10 +194,26 @@ int main(int argc, char** argv) {
     options.seed = static_cast<uint32_t>(seed.value_or(1));
     options.outDir = outDir;
     options.stage = static_cast<int>(stage.value_or(0));
-    if (options.level < 1 || options.level > 10 || options.count < 1 || options.stage < 0 ||
+    if (attempts) options.attempts = static_cast<int>(*attempts);
+    if (options.attempts < 1 || options.level < 1 || options.level > 10 || options.count < 1 || options.stage < 0 ||
         options.stage > solver::kRecipesPerLevel)
       return Usage();
     return solver::RunGenerate(options, std::cout) ? 0 : 1;
+  }
+  if (command == "rebuild") {
+    // New stages for one level of the table, keeping its save keys.
+    if (!level || *level < 1 || *level > 10 || !positional.empty()) return Usage();
+    solver::GenerateOptions options;
+    options.level = static_cast<int>(*level);
+    options.seed = static_cast<uint32_t>(seed.value_or(1));
+    if (attempts) options.attempts = static_cast<int>(*attempts < 1 ? 1 : *attempts);
+    return solver::RebuildLevel(assets, options, std::cout) ? 0 : 1;
+  }
+  if (command == "docs") {
+    // The stage guide, from the table as it verifies now.
+    if (!positional.empty()) return Usage();
+    const std::filesystem::path file = outGiven ? outDir : std::filesystem::path("docs/stages.md");
+    return solver::WriteStageDocsFile(assets, file, std::cerr) ? 0 : 1;
   }
   if (command == "par") {
     // Writes the hint and par table; with --check only says whether the

@@ -7,8 +7,10 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "game/stage/stage_io.h"
 #include "solver/stage_checks.h"
 #include "solver/start_camera.h"
@@ -24,187 +26,161 @@ using Veltrane::StageData;
 
 // ---------------------------------------------------------------- recipes
 
+// The pieces of a board, one word each:
+//   L launcher, F target, M mirror, m tilted mirror (sends a beam up or
+//   down), B block, G glass; placed as they are, or carried:
+//   R:x a rotate container carrying x, S:x a move container carrying x,
+//   T:xy.. a turntable carrying x, y, .. on its sides (^x on its top, vx
+//   on its bottom).
 struct Recipe {
   const char* idea = "";
-  int beams = 1;
-  // Mirrors that turn each beam on its way to its target.
-  int minTurns = 1;
-  int maxTurns = 1;
-  // Of all the turning mirrors: how many ride a rotate container, a move
-  // container (slid into place) or a turntable; the rest are fixed.
-  int rotated = 0;
-  int moved = 0;
-  int tabled = 0;
-  // Taps each rotate container or turntable is away from its solved pose.
-  int minTaps = 1;
-  int maxTaps = 3;
-  // Blocks on move containers that stand in a beam until slid away.
-  int blockers = 0;
-  // Through-blocks standing in the beams.
-  int throughs = 0;
-  // Mirrors on rotate containers next to the beams that no solution needs,
-  // and plain blocks next to them.
-  int decoys = 0;
-  int blocks = 0;
-  // Legs of the beams that run up or down (each needs two tilted mirrors).
-  int tilted = 0;
-  // Targets slid or turned into their beam, launchers turned or slid to
-  // aim.
-  int movedTargets = 0;
-  int tabledTargets = 0;
-  int rotatedLaunchers = 0;
-  int movedLaunchers = 0;
-  int tabledLaunchers = 0;
-  // Accepted length of the shortest solution.
-  int minLength = 1;
-  int maxLength = 3;
-  // Cells (of two units) from the origin the stage may use.
-  int radius = 3;
-  int verticalRadius = 0;
-  // Objects on both sides of the origin along every axis used.
-  bool spread = false;
+  const char* pieces = "";
+  int minPar = 1;
+  int maxPar = 3;
+  // Cells (of two units) from the middle, and floors of the board.
+  int radius = 2;
+  int floors = 1;
 };
 
-// Ten recipes per level, in play order. Level 1 teaches one idea per stage;
-// each later level brings one new mechanic and mixes it with the earlier
-// ones; the last one asks for long sequences all around the origin.
+// Ten recipes per level, in play order: the level's idea alone, then with
+// what came before, then its twist.
 const std::vector<std::vector<Recipe>>& Recipes() {
   static const std::vector<std::vector<Recipe>> recipes = {
       // 1: turning mirrors.
       {
-          {.idea = "tap a mirror to turn it", .rotated = 1, .minTaps = 1, .maxTaps = 1, .minLength = 1, .maxLength = 1},
-          {.idea = "a mirror that needs two turns", .rotated = 1, .minTaps = 2, .maxTaps = 2, .minLength = 2, .maxLength = 2},
-          {.idea = "two mirrors, one beam", .minTurns = 2, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 1, .minLength = 2, .maxLength = 2},
-          {.idea = "fixed mirrors do not turn", .minTurns = 2, .maxTurns = 3, .rotated = 1, .minTaps = 2, .maxTaps = 3, .minLength = 2, .maxLength = 3},
-          {.idea = "blocks stop beams", .minTurns = 2, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 2, .blocks = 3, .minLength = 1, .maxLength = 2},
-          {.idea = "three quarter turns", .rotated = 1, .minTaps = 3, .maxTaps = 3, .minLength = 3, .maxLength = 3},
-          {.idea = "a mirror you need not touch", .minTurns = 1, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 2, .decoys = 1, .minLength = 1, .maxLength = 2},
-          {.idea = "a longer way round", .minTurns = 3, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 2, .minLength = 2, .maxLength = 3},
-          {.idea = "two turning mirrors and a decoy", .minTurns = 2, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 2, .decoys = 1, .minLength = 3, .maxLength = 3},
-          {.idea = "three turning mirrors", .minTurns = 3, .maxTurns = 3, .rotated = 3, .minTaps = 1, .maxTaps = 1, .blocks = 1, .minLength = 3, .maxLength = 3},
+          {"tap a mirror to turn it", "L F R:M", 1, 1},
+          {"a mirror that needs two turns", "L F R:M B", 2, 2},
+          {"two mirrors, and the first one turns away", "L F R:M R:M", 2, 3},
+          {"a fixed mirror shows the way", "L F R:M R:M M", 3, 4},
+          {"a block in the way", "L F R:M R:M B", 3, 4},
+          {"three mirrors", "L F R:M R:M R:M", 3, 4},
+          {"three mirrors round a fixed one", "L F R:M R:M R:M M", 4, 5},
+          {"two mirrors, a fixed one and a block", "L F R:M R:M M B", 3, 5},
+          {"four mirrors", "L F R:M R:M R:M R:M", 4, 5},
+          {"twist: three mirrors, the near one last", "L F R:M R:M R:M B", 4, 5},
       },
-      // 2: move containers.
+      // 2: sliders.
       {
-          {.idea = "slide a mirror into the beam", .moved = 1, .minLength = 1, .maxLength = 1},
-          {.idea = "slide a block out of the way", .minTurns = 1, .maxTurns = 2, .blockers = 1, .minLength = 1, .maxLength = 1},
-          {.idea = "slide, then turn", .minTurns = 2, .maxTurns = 2, .rotated = 1, .moved = 1, .minTaps = 1, .maxTaps = 2, .minLength = 2, .maxLength = 3},
-          {.idea = "clear the way, then turn", .minTurns = 1, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .blockers = 1, .minLength = 2, .maxLength = 4},
-          {.idea = "two sliding mirrors", .minTurns = 2, .maxTurns = 3, .moved = 2, .minLength = 2, .maxLength = 2},
-          {.idea = "slide, clear and turn", .minTurns = 2, .maxTurns = 3, .rotated = 1, .moved = 1, .minTaps = 1, .maxTaps = 2, .blockers = 1, .minLength = 3, .maxLength = 4},
-          {.idea = "one slide, two turns", .minTurns = 3, .maxTurns = 3, .rotated = 2, .moved = 1, .minTaps = 1, .maxTaps = 2, .minLength = 3, .maxLength = 4},
-          {.idea = "two blocks in the way", .minTurns = 2, .maxTurns = 3, .rotated = 1, .minTaps = 1, .maxTaps = 2, .blockers = 2, .decoys = 1, .minLength = 3, .maxLength = 4},
-          {.idea = "sliders and a decoy", .minTurns = 3, .maxTurns = 3, .rotated = 1, .moved = 2, .minTaps = 1, .maxTaps = 2, .decoys = 1, .minLength = 3, .maxLength = 4},
-          {.idea = "everything slides", .minTurns = 3, .maxTurns = 4, .rotated = 1, .moved = 2, .minTaps = 2, .maxTaps = 2, .blockers = 1, .minLength = 4, .maxLength = 5},
+          {"slide a mirror into the beam", "L F S:M", 1, 1},
+          {"slide a block out of the way", "L F S:B M S:M", 2, 2},
+          {"slide, then turn", "L F S:M R:M", 2, 4},
+          {"clear the way, then turn", "L F R:M S:B M", 2, 4},
+          {"a slider between two mirrors", "L F S:M R:M R:M", 4, 5},
+          {"slide a block into the stray beam", "L F S:B R:M R:M M", 4, 5},
+          {"two sliders and a mirror", "L F S:M S:M R:M", 3, 5},
+          {"sliders round a fixed mirror", "L F S:M S:B R:M M B", 4, 6},
+          {"a slider among three mirrors", "L F S:M R:M R:M R:M", 5, 6},
+          {"twist: the slider takes the mirror away", "L F S:M S:B R:M R:M", 5, 7},
       },
-      // 3: turntables.
+      // 3: turntables carrying several pieces.
       {
-          {.idea = "a turntable carries a mirror round", .tabled = 1, .minTaps = 1, .maxTaps = 1, .minLength = 1, .maxLength = 1},
-          {.idea = "half a turn of the table", .tabled = 1, .minTaps = 2, .maxTaps = 2, .minLength = 2, .maxLength = 2},
-          {.idea = "a table and a turning mirror", .minTurns = 2, .maxTurns = 2, .rotated = 1, .tabled = 1, .minTaps = 1, .maxTaps = 2, .minLength = 2, .maxLength = 3},
-          {.idea = "three quarters round", .minTurns = 1, .maxTurns = 2, .tabled = 1, .minTaps = 3, .maxTaps = 3, .minLength = 3, .maxLength = 3},
-          {.idea = "the table and a block", .minTurns = 2, .maxTurns = 2, .tabled = 1, .minTaps = 1, .maxTaps = 3, .blockers = 1, .minLength = 2, .maxLength = 4},
-          {.idea = "a table and a slider", .minTurns = 2, .maxTurns = 3, .moved = 1, .tabled = 1, .minTaps = 1, .maxTaps = 3, .minLength = 3, .maxLength = 4},
-          {.idea = "two turntables", .minTurns = 2, .maxTurns = 3, .tabled = 2, .minTaps = 1, .maxTaps = 2, .minLength = 2, .maxLength = 4},
-          {.idea = "table and two mirrors", .minTurns = 3, .maxTurns = 3, .rotated = 2, .tabled = 1, .minTaps = 1, .maxTaps = 2, .minLength = 3, .maxLength = 5},
-          {.idea = "the table among decoys", .minTurns = 2, .maxTurns = 3, .rotated = 1, .tabled = 1, .minTaps = 1, .maxTaps = 3, .decoys = 2, .minLength = 3, .maxLength = 5},
-          {.idea = "two tables and a mirror", .minTurns = 3, .maxTurns = 4, .rotated = 1, .tabled = 2, .minTaps = 1, .maxTaps = 3, .minLength = 4, .maxLength = 6},
+          {"a turntable carries a mirror and a block", "L F T:MB", 1, 3},
+          {"two mirrors on one table", "L F T:MM", 1, 3},
+          {"the table and a turning mirror", "L F T:MB R:M", 2, 5},
+          {"three pieces on the table", "L F T:MMB M", 2, 5},
+          {"a table and a slider", "L F T:MB S:B M", 5, 6},
+          {"a table, a mirror and a block", "L F T:MMB R:M B", 5, 6},
+          {"two tables", "L F T:MB T:MB", 4, 6},
+          {"four pieces on the table", "L F T:MMBB R:M", 4, 7},
+          {"a table between two mirrors", "L F T:MB R:M R:M", 5, 7},
+          {"twist: the block the table brings", "L F T:MBB R:M S:M", 6, 8},
       },
-      // 4: several colours.
+      // 4: two beams sharing one carrier.
       {
-          {.idea = "two beams, two targets", .beams = 2, .rotated = 2, .minTaps = 1, .maxTaps = 1, .minLength = 2, .maxLength = 2},
-          {.idea = "two colours, one slider", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 1, .moved = 1, .minTaps = 1, .maxTaps = 2, .minLength = 2, .maxLength = 3},
-          {.idea = "two colours, one table", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 1, .tabled = 1, .minTaps = 1, .maxTaps = 2, .minLength = 2, .maxLength = 4},
-          {.idea = "two colours, three mirrors", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 3, .minTaps = 1, .maxTaps = 2, .minLength = 3, .maxLength = 5},
-          {.idea = "two colours and a block", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 2, .blockers = 1, .minLength = 3, .maxLength = 5},
-          {.idea = "three colours", .beams = 3, .rotated = 3, .minTaps = 1, .maxTaps = 2, .minLength = 3, .maxLength = 5},
-          {.idea = "colours, sliders, decoys", .beams = 2, .minTurns = 2, .maxTurns = 2, .rotated = 2, .moved = 1, .minTaps = 1, .maxTaps = 2, .decoys = 1, .minLength = 3, .maxLength = 5},
-          {.idea = "two colours round a table", .beams = 2, .minTurns = 2, .maxTurns = 2, .rotated = 2, .tabled = 1, .minTaps = 1, .maxTaps = 2, .minLength = 4, .maxLength = 6},
-          {.idea = "three colours, one block", .beams = 3, .minTurns = 1, .maxTurns = 2, .rotated = 3, .minTaps = 1, .maxTaps = 2, .blockers = 1, .minLength = 4, .maxLength = 6},
-          {.idea = "three colours, everything", .beams = 3, .minTurns = 1, .maxTurns = 2, .rotated = 2, .moved = 1, .tabled = 1, .minTaps = 1, .maxTaps = 3, .minLength = 5, .maxLength = 6, .radius = 4},
+          {"one mirror for two beams", "L L F F R:M M", 2, 3},
+          {"one slider for two beams", "L L F F S:M M M", 2, 4},
+          {"a shared mirror and one of each", "L L F F R:M R:M M", 3, 5},
+          {"two beams, one table", "L L F F T:MB R:M", 3, 6},
+          {"a block for one, a mirror for the other", "L L F F S:B R:M M", 5, 7},
+          {"two beams, three mirrors", "L L F F R:M R:M R:M", 5, 7},
+          {"crossing beams", "L L F F R:M R:M M M", 5, 7},
+          {"two beams round a table", "L L F F T:MM R:M M", 5, 8},
+          {"a slider for both", "L L F F S:M R:M R:M B", 6, 8},
+          {"twist: each beam lights the other's target", "L L F F T:MB R:M R:M", 6, 9},
       },
-      // 5: through-blocks.
+      // 5: glass that beams pass through.
       {
-          {.idea = "beams pass through glass", .rotated = 1, .minTaps = 1, .maxTaps = 2, .throughs = 1, .minLength = 1, .maxLength = 2},
-          {.idea = "glass and two mirrors", .minTurns = 2, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 2, .throughs = 2, .minLength = 3, .maxLength = 3},
-          {.idea = "glass stays, blocks go", .minTurns = 2, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 2, .blockers = 1, .throughs = 1, .minLength = 3, .maxLength = 3},
-          {.idea = "glass and a slider", .minTurns = 2, .maxTurns = 3, .rotated = 1, .moved = 1, .minTaps = 1, .maxTaps = 3, .throughs = 2, .minLength = 2, .maxLength = 4},
-          {.idea = "two colours through glass", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 3, .throughs = 2, .minLength = 3, .maxLength = 5},
-          {.idea = "glass round a table", .minTurns = 2, .maxTurns = 3, .rotated = 1, .tabled = 1, .minTaps = 1, .maxTaps = 3, .throughs = 2, .minLength = 3, .maxLength = 5},
-          {.idea = "glass, mirrors, decoys", .minTurns = 3, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 3, .throughs = 2, .decoys = 2, .minLength = 4, .maxLength = 5},
-          {.idea = "two colours, glass and a slider", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 2, .moved = 1, .minTaps = 1, .maxTaps = 2, .throughs = 2, .minLength = 5, .maxLength = 6},
-          {.idea = "a hall of glass", .minTurns = 3, .maxTurns = 4, .rotated = 3, .minTaps = 1, .maxTaps = 2, .throughs = 3, .decoys = 1, .blocks = 2, .minLength = 5, .maxLength = 6},
-          {.idea = "glass, table and two colours", .beams = 2, .minTurns = 2, .maxTurns = 2, .rotated = 2, .tabled = 1, .minTaps = 1, .maxTaps = 2, .throughs = 2, .minLength = 5, .maxLength = 6, .radius = 4},
+          {"beams pass through glass", "L F G R:M R:M", 2, 4},
+          {"glass on a slider", "L F R:M S:G S:B M", 2, 4},
+          {"two beams through glass", "L L F F G R:M R:M", 3, 6},
+          {"glass on the table", "L F T:MG R:M M", 3, 6},
+          {"glass, mirrors and a block", "L F G G R:M R:M S:B", 6, 7},
+          {"glass and two beams on a table", "L L F F G T:MB R:M", 6, 8},
+          {"a hall of glass", "L F G G R:M R:M R:M M", 6, 8},
+          {"two beams, glass between", "L L F F G R:M R:M S:M", 6, 8},
+          {"glass that a slider brings", "L L F F S:G R:M R:M M", 6, 9},
+          {"twist: the beam must pass the glass twice", "L F G G T:MM R:M R:M", 7, 9},
       },
-      // 6: mirrors that send beams up or down.
+      // 6: beams that climb and fall.
       {
-          {.idea = "a beam that climbs", .minTurns = 2, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 2, .tilted = 1, .minLength = 1, .maxLength = 2, .verticalRadius = 2},
-          {.idea = "turn the tilted mirror", .minTurns = 2, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 2, .tilted = 1, .minLength = 3, .maxLength = 3, .verticalRadius = 2},
-          {.idea = "slide onto another floor", .minTurns = 2, .maxTurns = 3, .rotated = 1, .moved = 1, .minTaps = 1, .maxTaps = 2, .tilted = 1, .minLength = 3, .maxLength = 4, .verticalRadius = 2},
-          {.idea = "up, down and a decoy", .minTurns = 3, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 2, .decoys = 1, .tilted = 1, .minLength = 4, .maxLength = 4, .verticalRadius = 2},
-          {.idea = "two climbs", .minTurns = 4, .maxTurns = 4, .rotated = 2, .minTaps = 1, .maxTaps = 3, .tilted = 2, .minLength = 4, .maxLength = 5, .verticalRadius = 2},
-          {.idea = "a table on a high floor", .minTurns = 3, .maxTurns = 3, .rotated = 1, .tabled = 1, .minTaps = 1, .maxTaps = 3, .tilted = 1, .minLength = 5, .maxLength = 5, .verticalRadius = 2},
-          {.idea = "two colours, two floors", .beams = 2, .minTurns = 2, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 3, .tilted = 1, .minLength = 5, .maxLength = 6, .verticalRadius = 2},
-          {.idea = "blocks between the floors", .minTurns = 3, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 2, .blockers = 1, .tilted = 1, .minLength = 5, .maxLength = 6, .verticalRadius = 2},
-          {.idea = "glass tower", .minTurns = 4, .maxTurns = 4, .rotated = 3, .minTaps = 1, .maxTaps = 2, .throughs = 2, .tilted = 2, .minLength = 6, .maxLength = 7, .verticalRadius = 2},
-          {.idea = "two colours, up and down", .beams = 2, .minTurns = 2, .maxTurns = 3, .rotated = 3, .minTaps = 1, .maxTaps = 2, .tilted = 2, .minLength = 6, .maxLength = 7, .verticalRadius = 2},
+          {"a beam that climbs", "L F m R:m", 1, 3, 2, 2},
+          {"turn the tilted mirror", "L F R:m R:m", 2, 4, 2, 2},
+          {"climb, then turn", "L F m R:m R:M", 3, 6, 2, 2},
+          {"a slider upstairs", "L F m R:m S:M", 3, 6, 2, 2},
+          {"two floors, two beams", "L L F F m R:m R:M", 6, 8, 2, 2},
+          {"a table on a floor", "L F m R:m T:MB", 6, 8, 2, 2},
+          {"up and down again", "L F R:m R:m R:M M", 6, 8, 2, 2},
+          {"glass between floors", "L F G m R:m R:M R:M", 6, 9, 2, 2},
+          {"two beams share the stairs", "L L F F R:m R:m R:M", 7, 9, 2, 2},
+          {"twist: the climb is the long way round", "L F m m R:m R:M R:M S:B", 7, 10, 2, 2},
       },
-      // 7: targets on carriers.
+      // 7: targets that ride carriers.
       {
-          {.idea = "slide the target into the light", .rotated = 0, .movedTargets = 1, .minLength = 1, .maxLength = 1},
-          {.idea = "slide the target, turn the mirror", .minTurns = 1, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .movedTargets = 1, .minLength = 3, .maxLength = 4},
-          {.idea = "a target on a turntable", .minTurns = 1, .maxTurns = 2, .minTaps = 1, .maxTaps = 3, .tabledTargets = 1, .minLength = 2, .maxLength = 3},
-          {.idea = "table target and a mirror", .minTurns = 2, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .tabledTargets = 1, .minLength = 4, .maxLength = 5},
-          {.idea = "a target behind a block", .minTurns = 2, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .blockers = 1, .movedTargets = 1, .minLength = 5, .maxLength = 5},
-          {.idea = "two colours, one target slides", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 3, .movedTargets = 1, .minLength = 5, .maxLength = 6},
-          {.idea = "a target on a high floor", .minTurns = 2, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 3, .tilted = 1, .movedTargets = 1, .minLength = 5, .maxLength = 6, .verticalRadius = 2},
-          {.idea = "tables with targets and mirrors", .minTurns = 2, .maxTurns = 3, .rotated = 1, .tabled = 1, .minTaps = 1, .maxTaps = 3, .tabledTargets = 1, .minLength = 6, .maxLength = 6},
-          {.idea = "two colours, targets on the move", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .movedTargets = 1, .tabledTargets = 1, .minLength = 6, .maxLength = 7},
-          {.idea = "moving targets everywhere", .beams = 2, .minTurns = 2, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 3, .decoys = 1, .movedTargets = 1, .tabledTargets = 1, .minLength = 7, .maxLength = 7, .radius = 4},
+          {"slide the target into the light", "L S:F M", 1, 2},
+          {"a target on a table", "L T:FB R:M", 2, 4},
+          {"slide the target, turn the mirror", "L S:F R:M R:M", 3, 6},
+          {"a target and a mirror on one table", "L T:FM R:M M", 3, 6},
+          {"a target behind a block", "L S:F S:B R:M R:M", 7, 8},
+          {"two beams, one target rides", "L L F S:F R:M R:M", 7, 8},
+          {"a target that climbs", "L S:F m R:m R:M R:M", 7, 9, 2, 2},
+          {"a table of targets", "L L T:FFB R:M R:M", 7, 9},
+          {"two carried targets", "L S:F T:FB R:M R:M", 7, 9},
+          {"twist: the target must meet the beam halfway", "L L F T:FM S:F R:M R:M", 8, 10},
       },
-      // 8: launchers on carriers.
+      // 8: launchers that ride carriers.
       {
-          {.idea = "turn the launcher", .minTurns = 1, .maxTurns = 1, .minTaps = 1, .maxTaps = 3, .rotatedLaunchers = 1, .minLength = 2, .maxLength = 3},
-          {.idea = "aim the launcher, turn the mirror", .minTurns = 1, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .rotatedLaunchers = 1, .minLength = 2, .maxLength = 4},
-          {.idea = "slide the launcher", .minTurns = 1, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .movedLaunchers = 1, .minLength = 3, .maxLength = 4},
-          {.idea = "a launcher on a turntable", .minTurns = 1, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .tabledLaunchers = 1, .minLength = 2, .maxLength = 4},
-          {.idea = "aim the launcher at a moving target", .minTurns = 2, .maxTurns = 2, .rotated = 1, .minTaps = 1, .maxTaps = 3, .movedTargets = 1, .rotatedLaunchers = 1, .minLength = 4, .maxLength = 5},
-          {.idea = "two colours, one launcher turns", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 3, .rotatedLaunchers = 1, .minLength = 4, .maxLength = 6},
-          {.idea = "aim up the tower", .minTurns = 2, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 3, .tilted = 1, .rotatedLaunchers = 1, .minLength = 4, .maxLength = 6, .verticalRadius = 2},
-          {.idea = "two colours on a turntable", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 3, .tabledLaunchers = 1, .minLength = 6, .maxLength = 7},
-          {.idea = "launcher, table and block", .minTurns = 2, .maxTurns = 3, .rotated = 1, .tabled = 1, .minTaps = 1, .maxTaps = 3, .blockers = 1, .rotatedLaunchers = 1, .minLength = 5, .maxLength = 7},
-          {.idea = "three colours, launchers that move", .beams = 3, .minTurns = 1, .maxTurns = 2, .rotated = 2, .minTaps = 1, .maxTaps = 3, .rotatedLaunchers = 1, .movedLaunchers = 1, .minLength = 6, .maxLength = 8, .radius = 4},
+          {"turn the launcher", "R:L F M", 1, 3},
+          {"slide the launcher", "S:L F R:M M", 2, 4},
+          {"a launcher on a table", "T:LB F R:M M", 3, 6},
+          {"aim, then turn", "R:L F R:M R:M", 3, 6},
+          {"a launcher and a target together", "T:LF F R:M R:M", 7, 9},
+          {"aim at a moving target", "R:L S:F R:M R:M", 7, 9},
+          {"two launchers, one turns", "R:L L F F R:M R:M", 7, 9},
+          {"a launcher upstairs", "R:L F m R:m R:M R:M", 7, 9, 2, 2},
+          {"launcher and block on a table", "T:LB L F F R:M R:M", 7, 10},
+          {"twist: the launcher lights its own table", "T:LMF F R:M R:M S:B", 8, 10},
       },
-      // 9: everything together.
+      // 9: blocks that free one beam and stop another.
       {
-          {.idea = "all the pieces", .minTurns = 3, .maxTurns = 4, .rotated = 2, .moved = 1, .tabled = 1, .minTaps = 1, .maxTaps = 3, .minLength = 5, .maxLength = 7},
-          {.idea = "glass and moving targets", .beams = 2, .minTurns = 2, .maxTurns = 2, .rotated = 2, .minTaps = 2, .maxTaps = 3, .throughs = 2, .movedTargets = 1, .minLength = 6, .maxLength = 8},
-          {.idea = "three floors", .minTurns = 4, .maxTurns = 4, .rotated = 3, .minTaps = 1, .maxTaps = 3, .tilted = 2, .minLength = 5, .maxLength = 8, .verticalRadius = 2},
-          {.idea = "aimed launchers, sliding blocks", .beams = 2, .minTurns = 1, .maxTurns = 2, .rotated = 2, .minTaps = 2, .maxTaps = 3, .blockers = 2, .rotatedLaunchers = 1, .minLength = 6, .maxLength = 8},
-          {.idea = "tables all round", .beams = 2, .minTurns = 2, .maxTurns = 2, .rotated = 1, .tabled = 2, .minTaps = 1, .maxTaps = 3, .tabledTargets = 1, .minLength = 6, .maxLength = 8, .radius = 4},
-          {.idea = "three colours up and down", .beams = 3, .minTurns = 1, .maxTurns = 2, .rotated = 3, .minTaps = 1, .maxTaps = 3, .tilted = 1, .minLength = 6, .maxLength = 8, .verticalRadius = 2},
-          {.idea = "decoys in glass", .minTurns = 4, .maxTurns = 5, .rotated = 3, .minTaps = 2, .maxTaps = 3, .throughs = 2, .decoys = 2, .minLength = 6, .maxLength = 8, .radius = 4},
-          {.idea = "a launcher on a high table", .beams = 2, .minTurns = 2, .maxTurns = 3, .rotated = 2, .minTaps = 1, .maxTaps = 3, .tilted = 1, .tabledLaunchers = 1, .minLength = 6, .maxLength = 8, .verticalRadius = 2},
-          {.idea = "sliders everywhere", .beams = 2, .minTurns = 2, .maxTurns = 3, .rotated = 2, .moved = 2, .minTaps = 2, .maxTaps = 3, .blockers = 1, .movedTargets = 1, .minLength = 7, .maxLength = 9, .radius = 4},
-          {.idea = "three colours, every trick", .beams = 3, .minTurns = 1, .maxTurns = 2, .rotated = 3, .tabled = 1, .minTaps = 2, .maxTaps = 3, .throughs = 1, .rotatedLaunchers = 1, .minLength = 7, .maxLength = 9, .radius = 4},
+          {"one block, two beams", "L L F F S:B M M", 2, 5},
+          {"a block on a table", "L L F F T:BM R:M", 3, 6},
+          {"three beams", "L L L F F F S:B R:M R:M", 5, 8},
+          {"a block between two beams", "L L F F S:B R:M R:M M", 5, 8},
+          {"two blocks to switch", "L L F F S:B S:B R:M R:M", 8, 10},
+          {"three beams, one table", "L L L F F F T:MB R:M R:M", 8, 10},
+          {"a switch and glass", "L L F F G S:B R:M R:M R:M", 8, 10},
+          {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M", 8, 11},
+          {"a switch upstairs", "L L F F m S:B R:m R:M R:M", 8, 11, 2, 2},
+          {"twist: every beam needs the same block", "L L L F F F S:B T:MB R:M R:M", 9, 12},
       },
-      // 10: long sequences all around the origin.
+      // 10: the turntable's top and bottom.
       {
-          {.idea = "the long way round", .minTurns = 4, .maxTurns = 5, .rotated = 4, .minTaps = 2, .maxTaps = 3, .tilted = 1, .minLength = 8, .maxLength = 10, .radius = 4, .verticalRadius = 2, .spread = true},
-          {.idea = "two colours, long climb", .beams = 2, .minTurns = 2, .maxTurns = 3, .rotated = 4, .minTaps = 2, .maxTaps = 3, .tilted = 1, .minLength = 8, .maxLength = 10, .radius = 4, .verticalRadius = 2, .spread = true},
-          {.idea = "tables and towers", .beams = 2, .minTurns = 2, .maxTurns = 3, .rotated = 3, .tabled = 1, .minTaps = 2, .maxTaps = 3, .tilted = 1, .minLength = 8, .maxLength = 11, .radius = 4, .verticalRadius = 2, .spread = true},
-          {.idea = "glass cage", .beams = 2, .minTurns = 2, .maxTurns = 3, .rotated = 4, .minTaps = 2, .maxTaps = 3, .blockers = 1, .throughs = 3, .minLength = 8, .maxLength = 11, .radius = 4, .verticalRadius = 1, .spread = true},
-          {.idea = "three colours around the core", .beams = 3, .minTurns = 1, .maxTurns = 2, .rotated = 4, .minTaps = 2, .maxTaps = 3, .tilted = 1, .minLength = 8, .maxLength = 11, .radius = 4, .verticalRadius = 2, .spread = true},
-          {.idea = "moving targets, turning launchers", .beams = 2, .minTurns = 2, .maxTurns = 3, .rotated = 3, .minTaps = 2, .maxTaps = 3, .movedTargets = 1, .rotatedLaunchers = 1, .minLength = 8, .maxLength = 11, .radius = 4, .verticalRadius = 1, .spread = true},
-          {.idea = "spiral", .minTurns = 5, .maxTurns = 6, .rotated = 4, .tabled = 1, .minTaps = 2, .maxTaps = 3, .tilted = 2, .minLength = 9, .maxLength = 12, .radius = 4, .verticalRadius = 2, .spread = true},
-          {.idea = "three colours, three floors", .beams = 3, .minTurns = 2, .maxTurns = 2, .rotated = 4, .minTaps = 2, .maxTaps = 3, .blockers = 1, .tilted = 2, .minLength = 9, .maxLength = 12, .radius = 4, .verticalRadius = 2, .spread = true},
-          {.idea = "the machine", .beams = 2, .minTurns = 3, .maxTurns = 3, .rotated = 4, .moved = 1, .tabled = 1, .minTaps = 2, .maxTaps = 3, .tabledTargets = 1, .minLength = 10, .maxLength = 13, .radius = 4, .verticalRadius = 2, .spread = true},
-          {.idea = "grand finale", .beams = 3, .minTurns = 2, .maxTurns = 3, .rotated = 5, .tabled = 1, .minTaps = 2, .maxTaps = 3, .tilted = 1, .rotatedLaunchers = 1, .minLength = 11, .maxLength = 15, .radius = 4, .verticalRadius = 2, .spread = true},
+          {"a mirror on the table's top", "L F T:^MB R:M R:M R:M", 8, 10, 2, 2},
+          {"top and side together", "L F T:^MM R:M R:M R:M", 8, 10, 2, 2},
+          {"the bottom carries the block", "L L F F T:vBM R:M R:M R:M", 9, 11, 2, 2},
+          {"three beams round a top", "L L L F F F T:^MB R:M R:M", 9, 11, 2, 2},
+          {"a top, a slider and two beams", "L L F F T:^MB S:B R:M R:M", 10, 12, 2, 2},
+          {"top and bottom", "L L F F T:^MvMB R:M R:M", 10, 12, 2, 2},
+          {"three beams, top and glass", "L L L F F F G T:^MB R:M R:M", 10, 12, 2, 2},
+          {"a launcher on the top", "T:^LB L F F R:M R:M R:M", 10, 12, 2, 2},
+          {"three beams, two tables", "L L L F F F T:^MB T:MB R:M", 10, 12, 2, 2},
+          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B", 10, 12, 2, 2},
       },
   };
   return recipes;
 }
 
-// ---------------------------------------------------------------- layout
+// ---------------------------------------------------------------- boards
 
 using Cell = glm::ivec3;
 struct CellLess {
@@ -217,8 +193,7 @@ struct CellLess {
 using CellSet = std::set<Cell, CellLess>;
 
 constexpr float kCellSize = 2.f;
-const Cell kHorizontal[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-const Cell kAll[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};
+const Cell kFloorDirs[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
 
 class Rng {
  public:
@@ -234,209 +209,78 @@ class Rng {
   std::mt19937 m_gen;
 };
 
-enum class PieceKind { Launcher, Mirror, Focus, Block, Through };
 enum class Ride { None, Rotate, Move, Table };
 
 struct Piece {
-  PieceKind kind = PieceKind::Block;
-  Cell cell{0};               // where it is in the solved layout
-  engine::Vector3 euler{0.f};  // its world rotation there
-  int laserType = 0;
+  char what = 'B';  // L F M m B G
+  Cell cell{0};
+  engine::Vector3 euler{0.f};
+  int laser = 0;
   Ride ride = Ride::None;
-  int taps = 0;      // rotate container: quarter turns from the start to the solved pose
-  Cell start{0};     // move container: the cell it starts at
-  int table = -1;    // turntable it rides on
+  Cell end{0};     // move container: the other end of the track
+  int table = -1;  // turntable it rides on
+  Veltrane::PlacementRotateTableContainer::POSITION_DIR side = Veltrane::PlacementRotateTableContainer::_NONE;
 };
 
-struct TableSpec {
-  Cell centre{0};
-  int taps = 1;
-};
-
-struct Layout {
+struct Board {
   std::vector<Piece> pieces;
-  std::vector<TableSpec> tables;
-  // Cells taken by a piece in any of its poses, or kept clear around a
-  // turntable.
+  std::vector<Cell> tables;
+  // Cells a piece takes in any pose, or kept clear round a turntable.
   CellSet taken;
-  // Cells the beams cross in the solved layout.
-  CellSet beam;
-  std::vector<int> pathMirrors;
-  std::vector<int> targets;
-  std::vector<int> launchers;
+  // Targets still to place where the beams end (the fixed `F`s).
+  int beamTargets = 0;
 };
 
 engine::Vector3 ToVec(const Cell& c) { return engine::Vector3(c) * kCellSize; }
 
-float Wrap360(float deg) {
-  float r = std::fmod(deg, 360.f);
-  if (r < 0.f) r += 360.f;
-  if (std::abs(r - 360.f) < 1e-3f) r = 0.f;
-  return std::round(r * 1000.f) / 1000.f;
-}
-
-// Euler angles (pitch, yaw, 0) whose forward axis is the unit vector `n`.
-engine::Vector3 EulerFacing(const engine::Vector3& n) {
-  const float pitch = std::asin(std::clamp(-n.y, -1.f, 1.f)) * engine::Math::kRad2Deg;
-  float yaw = 0.f;
-  if (std::abs(n.y) < 0.999f) yaw = std::atan2(n.x, n.z) * engine::Math::kRad2Deg;
-  return {Wrap360(pitch), Wrap360(yaw), 0.f};
-}
-
-// The mirror that turns a beam travelling `in` into `out`: its forward
-// axis halves the angle between the way back and the way on.
-engine::Vector3 MirrorEuler(const Cell& in, const Cell& out) {
-  return EulerFacing(glm::normalize(engine::Vector3(out) - engine::Vector3(in)));
-}
-
-// A quarter turn about the vertical axis, as carriers turn: +z towards +x.
-Cell TurnY(const Cell& c, int quarters) {
-  Cell r = c;
-  for (int i = 0; i < ((quarters % 4) + 4) % 4; ++i) r = Cell(r.z, r.y, -r.x);
-  return r;
-}
-
-class Builder {
+class BoardMaker {
  public:
-  Builder(const Recipe& recipe, Rng& rng) : m_r(recipe), m_rng(rng) {}
+  BoardMaker(const Recipe& recipe, Rng& rng) : m_r(recipe), m_rng(rng) {}
 
-  bool Build(Layout& out) {
-    m_l = Layout();
-    int tiltLeft = m_r.tilted;
-    for (int b = 0; b < m_r.beams; ++b)
-      if (!BuildBeam(b, tiltLeft)) return false;
-    if (tiltLeft > 0) return false;
-    if (!AssignCarriers()) return false;
-    for (int i = 0; i < m_r.blockers; ++i)
-      if (!AddBlocker()) return false;
-    for (int i = 0; i < m_r.throughs; ++i)
-      if (!AddThrough()) return false;
-    for (int i = 0; i < m_r.decoys; ++i)
-      if (!AddNearBeam(true)) return false;
-    for (int i = 0; i < m_r.blocks; ++i)
-      if (!AddNearBeam(false)) return false;
+  bool Make(Board& out) {
+    std::istringstream words(m_r.pieces);
+    std::string w;
+    while (words >> w) {
+      bool ok = false;
+      if (w == "F") {
+        ++m_b.beamTargets;
+        ok = true;
+      } else if (w.size() == 1) {
+        ok = Fixed(w[0]);
+      }
+      else if (w.rfind("R:", 0) == 0 && w.size() == 3)
+        ok = Turner(w[2]);
+      else if (w.rfind("S:", 0) == 0 && w.size() == 3)
+        ok = Slider(w[2]);
+      else if (w.rfind("T:", 0) == 0)
+        ok = Table(w.substr(2));
+      if (!ok) return false;
+    }
+    AimLaunchers();
     Recentre();
-    if (m_r.spread && !Spread()) return false;
-    out = std::move(m_l);
+    out = std::move(m_b);
+    for (const Cell& c : m_taken) out.taken.insert(c - m_shift);
     return true;
   }
 
  private:
-  bool InBounds(const Cell& c) const {
-    return std::abs(c.x) <= m_r.radius && std::abs(c.z) <= m_r.radius && std::abs(c.y) <= m_r.verticalRadius;
+  bool Inside(const Cell& c) const {
+    return std::abs(c.x) <= m_r.radius && std::abs(c.z) <= m_r.radius && c.y >= 0 && c.y < m_r.floors;
   }
-  bool Free(const Cell& c) const { return InBounds(c) && !m_l.taken.count(c); }
-  bool Clear(const Cell& c) const { return Free(c) && !m_l.beam.count(c); }
+  bool Free(const Cell& c) const { return Inside(c) && !m_taken.count(c); }
 
-  Cell RandomCell() {
-    return {m_rng.Int(-m_r.radius, m_r.radius), m_rng.Int(-m_r.verticalRadius, m_r.verticalRadius),
-            m_rng.Int(-m_r.radius, m_r.radius)};
-  }
-
-  int Add(const Piece& p) {
-    m_l.pieces.push_back(p);
-    m_l.taken.insert(p.cell);
-    return static_cast<int>(m_l.pieces.size()) - 1;
-  }
-
-  bool BuildBeam(int beam, int& tiltLeft) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-      const Cell launcher = RandomCell();
-      if (!Clear(launcher)) continue;
-      Cell dir = kHorizontal[m_rng.Int(0, 3)];
-      const int turns = m_rng.Int(m_r.minTurns, m_r.maxTurns);
-      // Tilted legs are spread over the beams that are left; the last one
-      // takes what remains.
-      const int beamsLeft = m_r.beams - beam;
-      int wantTilts = beamsLeft > 1 ? m_rng.Int(0, tiltLeft) : tiltLeft;
-      CellSet crossed, placed{launcher};
-      struct Turn {
-        Cell cell, in, out;
-      };
-      std::vector<Turn> mirrors;
-      Cell cur = launcher;
-      bool ok = true;
-      for (int t = 0; t <= turns && ok; ++t) {
-        // Level legs of two or three cells keep the pieces apart enough to
-        // read the stage at a glance; climbs are shorter.
-        const int len = dir.y != 0 ? m_rng.Int(1, 2) : m_rng.Int(2, 3);
-        for (int s = 1; s < len && ok; ++s) {
-          const Cell c = cur + dir * s;
-          if (!Free(c) || placed.count(c)) ok = false;
-          crossed.insert(c);
-        }
-        const Cell end = cur + dir * len;
-        if (!ok || !Clear(end) || placed.count(end) || crossed.count(end)) {
-          ok = false;
-          break;
-        }
-        placed.insert(end);
-        if (t == turns) {
-          cur = end;
-          break;
-        }
-        // The next direction: across the current one.
-        std::vector<Cell> options;
-        const int turnsLeft = turns - t;
-        if (dir.y != 0) {
-          options.assign(std::begin(kHorizontal), std::end(kHorizontal));
-        } else {
-          for (const Cell& h : kHorizontal)
-            if (h != dir && h != -dir) options.push_back(h);
-          // A climb needs a mirror at its top to level out again.
-          if (wantTilts > 0 && turnsLeft >= 2 && m_r.verticalRadius > 0) {
-            options.clear();
-            options.push_back({0, 1, 0});
-            options.push_back({0, -1, 0});
-          }
-        }
-        const Cell next = options[static_cast<size_t>(m_rng.Int(0, static_cast<int>(options.size()) - 1))];
-        if (next.y != 0) --wantTilts;
-        mirrors.push_back({end, dir, next});
-        cur = end;
-        dir = next;
+  // Mostly in line with a piece already down, so that beams meet it.
+  bool Pick(Cell& out) {
+    for (int tries = 0; tries < 40; ++tries) {
+      Cell c;
+      if (!m_anchors.empty() && m_rng.Chance(0.8)) {
+        const Cell a = m_anchors[static_cast<size_t>(m_rng.Int(0, static_cast<int>(m_anchors.size()) - 1))];
+        const Cell d = kFloorDirs[m_rng.Int(0, 3)];
+        c = a + d * m_rng.Int(1, 2 * m_r.radius);
+      } else {
+        c = {m_rng.Int(-m_r.radius, m_r.radius), m_rng.Int(0, m_r.floors - 1), m_rng.Int(-m_r.radius, m_r.radius)};
       }
-      if (!ok || wantTilts > 0 || dir.y != 0) continue;
-      // Commit.
-      int climbs = 0;
-      for (const Turn& m : mirrors) climbs += m.out.y != 0 ? 1 : 0;
-      tiltLeft -= climbs;
-      Piece l;
-      l.kind = PieceKind::Launcher;
-      l.cell = launcher;
-      // Aimed into the first mirror, or straight at the target.
-      l.euler = EulerFacing(engine::Vector3(mirrors.empty() ? dir : mirrors.front().in));
-      l.laserType = beam;
-      m_l.launchers.push_back(Add(l));
-      for (const Turn& m : mirrors) {
-        Piece p;
-        p.kind = PieceKind::Mirror;
-        p.cell = m.cell;
-        p.euler = MirrorEuler(m.in, m.out);
-        m_l.pathMirrors.push_back(Add(p));
-      }
-      Piece f;
-      f.kind = PieceKind::Focus;
-      f.cell = cur;
-      f.euler = EulerFacing(-engine::Vector3(dir));
-      m_l.targets.push_back(Add(f));
-      for (const Cell& c : crossed) m_l.beam.insert(c);
-      return true;
-    }
-    return false;
-  }
-  // A cell one or two steps from `from` along any allowed axis, clear of
-  // everything, with the track between free.
-  bool TrackEnd(const Cell& from, Cell& out, bool allowBeam) {
-    std::vector<Cell> dirs;
-    for (const Cell& d : kAll)
-      if (d.y == 0 || m_r.verticalRadius > 0) dirs.push_back(d);
-    m_rng.Shuffle(dirs);
-    for (const Cell& d : dirs) {
-      for (int k : {m_rng.Int(1, 2), 1}) {
-        const Cell c = from + d * k;
-        if (!(allowBeam ? Free(c) : Clear(c))) continue;
-        if (k == 2 && !Free(from + d)) continue;
+      if (Free(c)) {
         out = c;
         return true;
       }
@@ -444,238 +288,261 @@ class Builder {
     return false;
   }
 
-  bool RideMove(int piece) {
-    Cell start;
-    if (!TrackEnd(m_l.pieces[static_cast<size_t>(piece)].cell, start, false)) return false;
-    Piece& p = m_l.pieces[static_cast<size_t>(piece)];
-    p.ride = Ride::Move;
-    p.start = start;
-    m_l.taken.insert(start);
+  void Take(const Cell& c, bool anchor = true) {
+    m_taken.insert(c);
+    if (anchor) m_anchors.push_back(c);
+  }
+
+  engine::Vector3 Facing(char what) {
+    switch (what) {
+      case 'L': return {0.f, 90.f * static_cast<float>(m_rng.Int(0, 3)), 0.f};
+      case 'M': return {0.f, 45.f + 90.f * static_cast<float>(m_rng.Int(0, 3)), 0.f};
+      case 'm': return {m_rng.Chance(0.5) ? 45.f : 315.f, 90.f * static_cast<float>(m_rng.Int(0, 3)), 0.f};
+      default: return {0.f, 0.f, 0.f};
+    }
+  }
+
+  Piece Make(char what, const Cell& cell) {
+    Piece p;
+    p.what = what;
+    p.cell = cell;
+    p.euler = Facing(what);
+    if (what == 'L') p.laser = m_launchers++;
+    return p;
+  }
+
+  bool Fixed(char what) {
+    Cell c;
+    if (!Pick(c)) return false;
+    Take(c);
+    m_b.pieces.push_back(Make(what, c));
     return true;
   }
 
-  bool RideRotate(int piece) {
-    Piece& p = m_l.pieces[static_cast<size_t>(piece)];
-    // A launcher aimed up or down has no other way to point.
-    if (p.kind == PieceKind::Launcher && std::abs(p.euler.x) > 1e-3f) return false;
+  bool Turner(char what) {
+    Cell c;
+    if (!Pick(c)) return false;
+    Take(c);
+    Piece p = Make(what, c);
     p.ride = Ride::Rotate;
-    p.taps = m_rng.Int(m_r.minTaps, m_r.maxTaps);
+    m_b.pieces.push_back(p);
     return true;
   }
 
-  bool RideTable(int piece) {
-    const Cell cell = m_l.pieces[static_cast<size_t>(piece)].cell;
-    std::vector<Cell> dirs(std::begin(kHorizontal), std::end(kHorizontal));
-    m_rng.Shuffle(dirs);
-    for (const Cell& d : dirs) {
-      const Cell centre = cell + d;
-      if (!Clear(centre)) continue;
-      // The ring the children sweep must hold nothing else.
+  bool Slider(char what) {
+    for (int tries = 0; tries < 20; ++tries) {
+      Cell a;
+      if (!Pick(a)) return false;
+      std::vector<Cell> dirs(std::begin(kFloorDirs), std::end(kFloorDirs));
+      if (m_r.floors > 1) {
+        dirs.push_back({0, 1, 0});
+        dirs.push_back({0, -1, 0});
+      }
+      const Cell d = dirs[static_cast<size_t>(m_rng.Int(0, static_cast<int>(dirs.size()) - 1))];
+      const int k = d.y != 0 ? 1 : m_rng.Int(1, 2);
+      const Cell b = a + d * k;
+      if (!Free(b) || (k == 2 && !Free(a + d))) continue;
+      Take(a);
+      Take(b);
+      if (k == 2) Take(a + d, false);
+      Piece p = Make(what, a);
+      p.ride = Ride::Move;
+      p.end = b;
+      m_b.pieces.push_back(p);
+      return true;
+    }
+    return false;
+  }
+
+  bool Table(const std::string& children) {
+    using D = Veltrane::PlacementRotateTableContainer;
+    for (int tries = 0; tries < 20; ++tries) {
+      Cell centre;
+      if (!Pick(centre)) return false;
       bool ok = true;
       for (int dx = -1; dx <= 1 && ok; ++dx)
-        for (int dz = -1; dz <= 1 && ok; ++dz) {
-          const Cell c = centre + Cell(dx, 0, dz);
-          if (c == cell) continue;
-          if (!Free(c)) ok = false;
-          // The sides other children could rest on stay off the beams.
-          if ((dx == 0) != (dz == 0) && m_l.beam.count(c)) ok = false;
+        for (int dz = -1; dz <= 1 && ok; ++dz) ok = Free(centre + Cell(dx, 0, dz));
+      std::vector<std::pair<D::POSITION_DIR, Cell>> sides = {
+          {D::FRONT, {0, 0, 1}}, {D::BACK, {0, 0, -1}}, {D::LEFT, {-1, 0, 0}}, {D::RIGHT, {1, 0, 0}}};
+      m_rng.Shuffle(sides);
+      std::vector<Piece> kids;
+      size_t nextSide = 0;
+      for (size_t i = 0; i < children.size() && ok; ++i) {
+        char what = children[i];
+        D::POSITION_DIR side = D::_NONE;
+        Cell offset{0};
+        if (what == '^' || what == 'v') {
+          side = what == '^' ? D::TOP : D::BOTTOM;
+          offset = {0, what == '^' ? 1 : -1, 0};
+          if (++i >= children.size()) return false;
+          what = children[i];
+          if (!Free(centre + offset)) ok = false;
+        } else {
+          if (nextSide >= sides.size()) return false;
+          side = sides[nextSide].first;
+          offset = sides[nextSide].second;
+          ++nextSide;
         }
+        Piece p = Make(what, centre + offset);
+        p.ride = Ride::Table;
+        p.table = static_cast<int>(m_b.tables.size());
+        p.side = side;
+        kids.push_back(p);
+      }
       if (!ok) continue;
       for (int dx = -1; dx <= 1; ++dx)
-        for (int dz = -1; dz <= 1; ++dz) m_l.taken.insert(centre + Cell(dx, 0, dz));
-      TableSpec t;
-      t.centre = centre;
-      t.taps = m_rng.Int(m_r.minTaps, m_r.maxTaps);
-      m_l.tables.push_back(t);
-      Piece& p = m_l.pieces[static_cast<size_t>(piece)];
-      p.ride = Ride::Table;
-      p.table = static_cast<int>(m_l.tables.size()) - 1;
-      // Sometimes a block rides on the opposite side as ballast.
-      const Cell opposite = centre - d;
-      if (m_rng.Chance(0.5) && !m_l.beam.count(opposite)) {
-        Piece b;
-        b.kind = PieceKind::Block;
-        b.cell = opposite;
-        b.ride = Ride::Table;
-        b.table = p.table;
-        m_l.pieces.push_back(b);
+        for (int dz = -1; dz <= 1; ++dz) Take(centre + Cell(dx, 0, dz), dx == 0 || dz == 0);
+      for (const Piece& k : kids)
+        if (k.cell.y != centre.y) Take(k.cell);
+      m_b.tables.push_back(centre);
+      for (const Piece& k : kids) m_b.pieces.push_back(k);
+      return true;
+    }
+    return false;
+  }
+
+  // Fixed launchers look along a row that holds another piece.
+  void AimLaunchers() {
+    for (Piece& p : m_b.pieces) {
+      if (p.what != 'L' || p.ride != Ride::None) continue;
+      // Rows whose first piece is a cell or more away come first: the
+      // beam then has room for a target on its way.
+      std::vector<int> ways, roomy;
+      for (int k = 0; k < 4; ++k) {
+        const Cell d = TurnToYaw(k);
+        for (int step = 1; step <= 2 * m_r.radius + 1; ++step)
+          if (m_taken.count(p.cell + d * step) && !IsLauncher(p.cell + d * step)) {
+            ways.push_back(k);
+            if (step > 1) roomy.push_back(k);
+            break;
+          }
       }
-      return true;
+      if (!roomy.empty()) ways = roomy;
+      if (!ways.empty()) p.euler = {0.f, 90.f * static_cast<float>(ways[static_cast<size_t>(m_rng.Int(0, static_cast<int>(ways.size()) - 1))]), 0.f};
     }
+  }
+  bool IsLauncher(const Cell& c) const {
+    for (const Piece& q : m_b.pieces)
+      if (q.what == 'L' && q.cell == c) return true;
     return false;
   }
-
-  bool AssignCarriers() {
-    std::vector<int> mirrors = m_l.pathMirrors;
-    m_rng.Shuffle(mirrors);
-    size_t next = 0;
-    auto take = [&](int count, auto ride) {
-      for (int i = 0; i < count; ++i) {
-        bool done = false;
-        while (next < mirrors.size() && !done) done = ride(mirrors[next++]);
-        if (!done) return false;
-      }
-      return true;
-    };
-    // Tables need the most room: placed first.
-    if (!take(m_r.tabled, [&](int p) { return RideTable(p); })) return false;
-    if (!take(m_r.moved, [&](int p) { return RideMove(p); })) return false;
-    if (!take(m_r.rotated, [&](int p) { return RideRotate(p); })) return false;
-
-    std::vector<int> targets = m_l.targets;
-    m_rng.Shuffle(targets);
-    size_t t = 0;
-    for (int i = 0; i < m_r.tabledTargets; ++i)
-      if (t >= targets.size() || !RideTable(targets[t++])) return false;
-    for (int i = 0; i < m_r.movedTargets; ++i)
-      if (t >= targets.size() || !RideMove(targets[t++])) return false;
-
-    std::vector<int> launchers = m_l.launchers;
-    m_rng.Shuffle(launchers);
-    size_t l = 0;
-    for (int i = 0; i < m_r.tabledLaunchers; ++i)
-      if (l >= launchers.size() || !RideTable(launchers[l++])) return false;
-    for (int i = 0; i < m_r.movedLaunchers; ++i)
-      if (l >= launchers.size() || !RideMove(launchers[l++])) return false;
-    for (int i = 0; i < m_r.rotatedLaunchers; ++i)
-      if (l >= launchers.size() || !RideRotate(launchers[l++])) return false;
-    return true;
+  // The floor direction of a yaw of k quarter turns: 0 is +z, 1 is +x.
+  static Cell TurnToYaw(int k) {
+    static const Cell dirs[4] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
+    return dirs[k & 3];
   }
 
-  bool AddBlocker() {
-    std::vector<Cell> cells(m_l.beam.begin(), m_l.beam.end());
-    m_rng.Shuffle(cells);
-    for (const Cell& c : cells) {
-      if (!Free(c)) continue;
-      Cell away;
-      if (!TrackEnd(c, away, false)) continue;
-      Piece b;
-      b.kind = PieceKind::Block;
-      b.cell = away;
-      b.ride = Ride::Move;
-      b.start = c;
-      Add(b);
-      m_l.taken.insert(c);
-      return true;
-    }
-    return false;
-  }
-
-  bool AddThrough() {
-    std::vector<Cell> cells(m_l.beam.begin(), m_l.beam.end());
-    m_rng.Shuffle(cells);
-    for (const Cell& c : cells) {
-      if (!Free(c)) continue;
-      Piece g;
-      g.kind = PieceKind::Through;
-      g.cell = c;
-      Add(g);
-      return true;
-    }
-    return false;
-  }
-
-  // A decoy mirror on a rotate container, or a plain block, beside a beam.
-  bool AddNearBeam(bool mirror) {
-    std::vector<Cell> cells(m_l.beam.begin(), m_l.beam.end());
-    for (const Piece& p : m_l.pieces) cells.push_back(p.cell);
-    m_rng.Shuffle(cells);
-    for (const Cell& c : cells) {
-      for (const Cell& d : kAll) {
-        if (d.y != 0 && m_r.verticalRadius == 0) continue;
-        const Cell n = c + d;
-        if (!Clear(n)) continue;
-        Piece p;
-        p.kind = mirror ? PieceKind::Mirror : PieceKind::Block;
-        p.cell = n;
-        if (mirror) {
-          const bool tilt = m_r.verticalRadius > 0 && m_rng.Chance(0.3);
-          p.euler = tilt ? engine::Vector3(m_rng.Chance(0.5) ? 45.f : 315.f, 90.f * m_rng.Int(0, 3), 0.f)
-                         : engine::Vector3(0.f, 45.f + 90.f * m_rng.Int(0, 3), 0.f);
-          p.ride = Ride::Rotate;
-          p.taps = 0;
-        }
-        Add(p);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // Shifts everything by whole cells so that the layout's middle sits at
+  // Shifts everything by whole cells so that the board's middle sits at
   // the origin, where the camera looks.
   void Recentre() {
+    if (m_taken.empty()) return;
     Cell lo(1000), hi(-1000);
-    auto grow = [&](const Cell& c) {
+    for (const Cell& c : m_taken) {
       lo = glm::min(lo, c);
       hi = glm::max(hi, c);
-    };
-    for (const Piece& p : m_l.pieces) {
-      grow(p.cell);
-      if (p.ride == Ride::Move) grow(p.start);
     }
-    for (const TableSpec& t : m_l.tables) {
-      grow(t.centre - Cell(1, 0, 1));
-      grow(t.centre + Cell(1, 0, 1));
-    }
-    if (lo.x > hi.x) return;
-    // Rounded towards zero, so a layout one cell off centre stays put.
     const Cell shift = (lo + hi) / 2;
-    for (Piece& p : m_l.pieces) {
+    m_shift = shift;
+    for (Piece& p : m_b.pieces) {
       p.cell -= shift;
-      p.start -= shift;
+      p.end -= shift;
     }
-    for (TableSpec& t : m_l.tables) t.centre -= shift;
-  }
-
-  bool Spread() const {
-    bool neg[3] = {false, false, false}, pos[3] = {false, false, false};
-    for (const Piece& p : m_l.pieces)
-      for (int a = 0; a < 3; ++a) {
-        neg[a] = neg[a] || p.cell[a] < 0;
-        pos[a] = pos[a] || p.cell[a] > 0;
-      }
-    for (int a = 0; a < 3; ++a) {
-      if (a == 1 && m_r.verticalRadius == 0) continue;
-      if (!neg[a] || !pos[a]) return false;
-    }
-    return true;
+    for (Cell& t : m_b.tables) t -= shift;
   }
 
   const Recipe& m_r;
   Rng& m_rng;
-  Layout m_l;
+  Board m_b;
+  CellSet m_taken;
+  std::vector<Cell> m_anchors;
+  Cell m_shift{0};
+  int m_launchers = 0;
 };
+
+// Puts the board's fixed targets where its beams end once every carrier has
+// taken a few steps (at least one each): the stage is then solvable by
+// construction, and the filter that follows sees mostly fair candidates.
+bool PlaceBeamTargets(StageWorld& world, Board& board, const std::shared_ptr<StageData>& stage, int level, int slot,
+                      Rng& rng) {
+  if (board.beamTargets == 0) return true;
+  if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) return false;
+  StageSolver solver(world);
+  if (!solver.error().empty()) return false;
+  std::vector<int> steps;
+  std::vector<std::vector<Veltrane::LaserLauncher::SteadySegment>> beams;
+  // A few tries at the carriers' steps: some leave every beam stopped short.
+  for (int tries = 0; tries < 12; ++tries) {
+    steps.clear();
+    for (const CarrierInfo& c : solver.carriers()) steps.push_back(c.period > 1 ? rng.Int(1, c.period - 1) : 0);
+    solver.SetState(steps);
+    solver.TraceBeams(beams);
+    std::vector<size_t> order(beams.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    rng.Shuffle(order);
+    CellSet taken = board.taken;
+    std::vector<Cell> chosen;
+    for (size_t l : order) {
+      if (static_cast<int>(chosen.size()) == board.beamTargets) break;
+      // The free cells along the beam, from its far end back.
+      std::vector<Cell> cells;
+      for (size_t k = beams[l].size(); k-- > 0 && cells.empty();) {
+        const auto& seg = beams[l][k];
+        const engine::Vector3 d = seg.end - seg.origin;
+        const float length = glm::length(d);
+        if (length < 1.f) continue;
+        const engine::Vector3 dir = d / length;
+        // Grid beams run along an axis through cell centres: walk the cells
+        // whose centre lies on the segment, clear of both its ends.
+        const Cell step(static_cast<int>(std::lround(dir.x)), static_cast<int>(std::lround(dir.y)),
+                        static_cast<int>(std::lround(dir.z)));
+        if (std::abs(step.x) + std::abs(step.y) + std::abs(step.z) != 1) continue;
+        const engine::Vector3 o = seg.origin / kCellSize;
+        Cell c(static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), static_cast<int>(std::lround(o.z)));
+        for (int n = 0; n < 12; ++n, c += step) {
+          const float t = glm::dot(ToVec(c) - seg.origin, dir);
+          if (t < 0.5f) continue;
+          if (t > length - 0.5f) break;
+          if (glm::length(ToVec(c) - (seg.origin + dir * t)) > 0.2f) break;
+          if (std::abs(c.x) > 3 || std::abs(c.z) > 3 || std::abs(c.y) > 2) break;
+          if (!taken.count(c)) cells.push_back(c);
+        }
+      }
+      if (cells.empty()) continue;
+      // Near ones more often: the boards stay compact.
+      const Cell c = cells[static_cast<size_t>(rng.Int(0, std::min<int>(static_cast<int>(cells.size()), 2) - 1))];
+      taken.insert(c);
+      chosen.push_back(c);
+    }
+    if (static_cast<int>(chosen.size()) < board.beamTargets) continue;
+    board.taken = taken;
+    for (const Cell& c : chosen) {
+      auto rec = std::make_shared<Veltrane::PlacementFocus>();
+      rec->position = ToVec(c);
+      stage->focuses.push_back(rec);
+    }
+    return true;
+  }
+  return false;
+}
 
 // ---------------------------------------------------------------- stage data
 
-Veltrane::OBJECT_KIND KindOf(PieceKind k) {
-  switch (k) {
-    case PieceKind::Launcher: return Veltrane::LASER_LAUNCHER;
-    case PieceKind::Mirror: return Veltrane::REFLECTOR;
-    case PieceKind::Focus: return Veltrane::FOCUS;
-    case PieceKind::Block: return Veltrane::BLOCK;
-    case PieceKind::Through: return Veltrane::THROUGH_BLOCK;
+Veltrane::OBJECT_KIND KindOf(char what) {
+  switch (what) {
+    case 'L': return Veltrane::LASER_LAUNCHER;
+    case 'M':
+    case 'm': return Veltrane::REFLECTOR;
+    case 'F': return Veltrane::FOCUS;
+    case 'G': return Veltrane::THROUGH_BLOCK;
+    default: return Veltrane::BLOCK;
   }
-  return Veltrane::BLOCK;
 }
 
-std::shared_ptr<Veltrane::ObjectParam> ChildParam(const engine::Vector3& euler, const Piece& p) {
+std::shared_ptr<Veltrane::ObjectParam> ChildParam(const Piece& p) {
   auto param = std::make_shared<Veltrane::ObjectParam>();
-  param->vector1 = euler;
-  if (p.kind == PieceKind::Launcher) param->int1 = p.laserType;
+  param->vector1 = p.euler;
+  if (p.what == 'L') param->int1 = p.laser;
   return param;
-}
-
-Veltrane::PlacementRotateTableContainer::POSITION_DIR SideOf(const Cell& offset) {
-  using D = Veltrane::PlacementRotateTableContainer;
-  if (offset == Cell(0, 0, 1)) return D::FRONT;
-  if (offset == Cell(0, 0, -1)) return D::BACK;
-  if (offset == Cell(-1, 0, 0)) return D::LEFT;
-  if (offset == Cell(1, 0, 0)) return D::RIGHT;
-  if (offset == Cell(0, 1, 0)) return D::TOP;
-  if (offset == Cell(0, -1, 0)) return D::BOTTOM;
-  return D::_NONE;
 }
 
 std::string NewSaveKey(Rng& rng) {
@@ -685,16 +552,16 @@ std::string NewSaveKey(Rng& rng) {
   return key;
 }
 
-std::shared_ptr<StageData> ToStage(const Layout& layout, Rng& rng) {
+std::shared_ptr<StageData> ToStage(const Board& board) {
   auto stage = std::make_shared<StageData>();
   std::vector<std::shared_ptr<Veltrane::PlacementRotateTableContainer>> tables;
-  for (const TableSpec& t : layout.tables) {
+  for (const Cell& t : board.tables) {
     auto rec = std::make_shared<Veltrane::PlacementRotateTableContainer>();
-    rec->position = ToVec(t.centre);
+    rec->position = ToVec(t);
     tables.push_back(rec);
   }
-  for (const Piece& p : layout.pieces) {
-    const Veltrane::OBJECT_KIND kind = KindOf(p.kind);
+  for (const Piece& p : board.pieces) {
+    const Veltrane::OBJECT_KIND kind = KindOf(p.what);
     switch (p.ride) {
       case Ride::None: {
         auto place = [&](auto rec) {
@@ -702,19 +569,19 @@ std::shared_ptr<StageData> ToStage(const Layout& layout, Rng& rng) {
           rec->rotation = p.euler;
           return rec;
         };
-        switch (p.kind) {
-          case PieceKind::Launcher: {
+        switch (kind) {
+          case Veltrane::LASER_LAUNCHER: {
             auto rec = place(std::make_shared<Veltrane::PlacementLaserLauncher>());
-            rec->laserType = static_cast<Veltrane::LaserTypes::LASER_TYPE>(p.laserType);
+            rec->laserType = static_cast<Veltrane::LaserTypes::LASER_TYPE>(p.laser);
             stage->laserLaunchers.push_back(rec);
             break;
           }
-          case PieceKind::Mirror: stage->reflectors.push_back(place(std::make_shared<Veltrane::PlacementReflector>())); break;
-          case PieceKind::Focus: stage->focuses.push_back(place(std::make_shared<Veltrane::PlacementFocus>())); break;
-          case PieceKind::Block: stage->blocks.push_back(place(std::make_shared<Veltrane::PlacementBlock>())); break;
-          case PieceKind::Through:
+          case Veltrane::REFLECTOR: stage->reflectors.push_back(place(std::make_shared<Veltrane::PlacementReflector>())); break;
+          case Veltrane::FOCUS: stage->focuses.push_back(place(std::make_shared<Veltrane::PlacementFocus>())); break;
+          case Veltrane::THROUGH_BLOCK:
             stage->throughBlocks.push_back(place(std::make_shared<Veltrane::PlacementThroughBlock>()));
             break;
+          default: stage->blocks.push_back(place(std::make_shared<Veltrane::PlacementBlock>())); break;
         }
         break;
       }
@@ -722,46 +589,48 @@ std::shared_ptr<StageData> ToStage(const Layout& layout, Rng& rng) {
         auto rec = std::make_shared<Veltrane::PlacementRotateContainer>();
         rec->position = ToVec(p.cell);
         rec->childObjectKind = kind;
-        rec->childParam = ChildParam({p.euler.x, Wrap360(p.euler.y - 90.f * static_cast<float>(p.taps)), p.euler.z}, p);
+        rec->childParam = ChildParam(p);
         stage->rotateContainers.push_back(rec);
         break;
       }
       case Ride::Move: {
         auto rec = std::make_shared<Veltrane::PlacementMoveContainer>();
-        rec->position = ToVec(p.start);
-        rec->startPoint = ToVec(p.start);
-        rec->endPoint = ToVec(p.cell);
+        rec->position = ToVec(p.cell);
+        rec->startPoint = ToVec(p.cell);
+        rec->endPoint = ToVec(p.end);
         rec->childObjectKind = kind;
-        rec->childParam = ChildParam(p.euler, p);
+        rec->childParam = ChildParam(p);
         stage->moveContainers.push_back(rec);
         break;
       }
       case Ride::Table: {
-        const TableSpec& t = layout.tables[static_cast<size_t>(p.table)];
         auto child = std::make_shared<Veltrane::PlacementRotateTableContainer::ChildObjectParam>();
         child->childObjectKind = kind;
-        child->positionDir = SideOf(TurnY(p.cell - t.centre, -t.taps));
-        child->childParam =
-            ChildParam({p.euler.x, Wrap360(p.euler.y - 90.f * static_cast<float>(t.taps)), p.euler.z}, p);
+        child->positionDir = p.side;
+        child->childParam = ChildParam(p);
         tables[static_cast<size_t>(p.table)]->childObjectParams.push_back(child);
         break;
       }
     }
   }
   for (auto& t : tables) stage->rotateTableContainers.push_back(t);
-  stage->saveKey = NewSaveKey(rng);
   return stage;
+}
+
+float Wrap360(float deg) {
+  float r = std::fmod(deg, 360.f);
+  if (r < 0.f) r += 360.f;
+  return std::round(r * 1000.f) / 1000.f;
 }
 
 // The camera: the nearest distance class that shows everything from one of
 // a few angles, and from which every tap of the solution can be made;
-// stages with floors look from lower down.
+// boards with floors are seen from lower down.
 bool FitCamera(StageWorld& world, StageSolver& solver, const Recipe& recipe, const std::vector<int>& taps, Rng& rng) {
   const auto& stage = world.stage();
   const float yawBase = 90.f * static_cast<float>(rng.Int(0, 3));
-  const float yaws[3] = {yawBase + 30.f + 5.f * static_cast<float>(rng.Int(0, 2)), yawBase + 60.f,
-                         yawBase + 20.f};
-  const float pitches[3] = {recipe.verticalRadius > 0 ? 30.f : 45.f, 40.f, 55.f};
+  const float yaws[3] = {yawBase + 30.f + 5.f * static_cast<float>(rng.Int(0, 2)), yawBase + 60.f, yawBase + 20.f};
+  const float pitches[3] = {recipe.floors > 1 ? 30.f : 45.f, 40.f, 55.f};
   for (int type = Veltrane::PlayerCameraTypes::NEAR; type <= Veltrane::PlayerCameraTypes::VERY_FAR; ++type) {
     for (float pitch : pitches) {
       for (float yaw : yaws) {
@@ -785,34 +654,138 @@ uint32_t Mix(uint32_t a, uint32_t b) {
   return h;
 }
 
+const Recipe* RecipeAt(int level, int slot) {
+  const auto& all = Recipes();
+  if (level < 1 || level > static_cast<int>(all.size()) || slot < 0 || slot >= kRecipesPerLevel) return nullptr;
+  return &all[static_cast<size_t>(level - 1)][static_cast<size_t>(slot)];
+}
+
+bool SharesShape(const StageReport& r, const TableContext* context) {
+  if (!context) return false;
+  for (const std::string& s : r.design.shapes)
+    if (context->levelShapes.count(s)) return true;
+  return false;
+}
+
+bool HoldsEarlier(const StageReport& r, const TableContext* context) {
+  if (!context) return false;
+  for (const auto& earlier : context->earlierLayouts)
+    if (ContainsLayout(r.design.atoms, earlier)) return true;
+  return false;
+}
+
 }  // namespace
 
+std::string Rejections::Summary() const {
+  std::vector<std::pair<int, std::string>> sorted;
+  for (const auto& [rule, n] : byRule) sorted.emplace_back(-n, rule);
+  std::sort(sorted.begin(), sorted.end());
+  std::string out = std::to_string(tried) + " tried";
+  for (size_t i = 0; i < sorted.size(); ++i)
+    out += (i ? ", " : ": ") + std::to_string(-sorted[i].first) + " " + sorted[i].second;
+  return out;
+}
+
+std::string RuleOf(const std::string& f) {
+  static const std::pair<const char*, const char*> kRules[] = {
+      {"solved as placed", "solved as placed"},
+      {"not solvable", "not solvable"},
+      {"search stopped", "not solvable"},
+      {"taps, wanted", "par out of range"},
+      {"no wrong turn", "no wrong turn"},
+      {"not coupled", "coupled beams"},
+      {"not needed", "every carrier needed"},
+      {"decoy", "every carrier needed"},
+      {"lit in every state", "every target changeable"},
+      {"idea", "level's idea"},
+      {"contains the layout", "repeated layout"},
+      {"shares its solution shape", "repeated shape"},
+      {"rising curve", "rising curve"},
+      {"overlaps", "overlap"},
+      {"out of view", "view and taps"},
+      {"cannot be tapped", "view and taps"},
+      {"too many carrier states", "too many states"},
+  };
+  for (const auto& [text, rule] : kRules)
+    if (f.find(text) != std::string::npos) return rule;
+  return "build";
+}
+
 std::string RecipeIdea(int level, int slot) {
-  const auto& all = Recipes();
-  if (level < 1 || level > static_cast<int>(all.size()) || slot < 0 || slot >= kRecipesPerLevel) return "";
-  return all[static_cast<size_t>(level - 1)][static_cast<size_t>(slot)].idea;
+  const Recipe* r = RecipeAt(level, slot);
+  return r ? r->idea : "";
 }
 
 std::shared_ptr<StageData> GenerateStage(StageWorld& world, int level, int slot, uint32_t seed, int attempts,
-                                         StageReport* report) {
-  const auto& all = Recipes();
-  if (level < 1 || level > static_cast<int>(all.size()) || slot < 0 || slot >= kRecipesPerLevel) return nullptr;
-  const Recipe& recipe = all[static_cast<size_t>(level - 1)][static_cast<size_t>(slot)];
+                                         StageReport* report, Rejections* why, const TableContext* context) {
+  const Recipe* recipe = RecipeAt(level, slot);
+  if (!recipe) return nullptr;
+  Rejections local;
+  Rejections& rejected = why ? *why : local;
+  engine::LogCapture quiet;
   for (int attempt = 0; attempt < attempts; ++attempt) {
+    quiet.Clear();
+    ++rejected.tried;
     Rng rng(Mix(Mix(seed, static_cast<uint32_t>(level * 16 + slot)), static_cast<uint32_t>(attempt)));
-    Layout layout;
-    Builder builder(recipe, rng);
-    if (!builder.Build(layout)) continue;
-    std::shared_ptr<StageData> stage = ToStage(layout, rng);
-    if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) continue;
+    Board board;
+    BoardMaker maker(*recipe, rng);
+    if (!maker.Make(board)) {
+      rejected.Add("no room on the board");
+      continue;
+    }
+    std::shared_ptr<StageData> stage = ToStage(board);
+    stage->saveKey = NewSaveKey(rng);
+    if (!PlaceBeamTargets(world, board, stage, level, slot, rng)) {
+      rejected.Add("no room for the targets");
+      continue;
+    }
+    if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) {
+      rejected.Add("build");
+      continue;
+    }
     StageSolver solver(world);
-    if (!solver.error().empty()) continue;
+    if (!solver.error().empty()) {
+      rejected.Add("build");
+      continue;
+    }
     const Solution s = solver.Solve(200'000);
-    if (!s.solvable || s.solvedInitially || s.length < recipe.minLength || s.length > recipe.maxLength) continue;
-    if (!FitCamera(world, solver, recipe, StageSolver::TapOrder(s), rng)) continue;
-    if (!CheckOverlaps(world, solver).empty()) continue;
+    if (s.solvedInitially) {
+      rejected.Add("solved as placed");
+      continue;
+    }
+    if (!s.solvable) {
+      rejected.Add("not solvable");
+      continue;
+    }
+    if (s.length < recipe->minPar || s.length > recipe->maxPar) {
+      rejected.Add("par out of range");
+      continue;
+    }
+    // The design rules first: they turn down most boards, and cheaply.
+    StageReport quick;
+    quick.solution = s;
+    MeasureDesign(world, solver, *stage, level - 1, slot, quick.design, quick.failures);
+    if (!quick.failures.empty()) {
+      rejected.Add(RuleOf(quick.failures.front()));
+      continue;
+    }
+    if (HoldsEarlier(quick, context)) {
+      rejected.Add("repeated layout");
+      continue;
+    }
+    if (SharesShape(quick, context)) {
+      rejected.Add("repeated shape");
+      continue;
+    }
+    if (!FitCamera(world, solver, *recipe, StageSolver::TapOrder(s), rng)) {
+      rejected.Add("view and taps");
+      continue;
+    }
     StageReport full = VerifyStage(world, stage, level - 1, slot);
-    if (!full.ok()) continue;
+    if (!full.ok()) {
+      rejected.Add(RuleOf(full.failures.front()));
+      continue;
+    }
     if (report) *report = std::move(full);
     return stage;
   }
@@ -830,7 +803,8 @@ bool RunGenerate(const GenerateOptions& options, std::ostream& out) {
     const int slot = one ? options.stage - 1 : k % kRecipesPerLevel;
     const uint32_t seed = Mix(options.seed, static_cast<uint32_t>(one ? k : k / kRecipesPerLevel));
     StageReport report;
-    const auto stage = GenerateStage(world, options.level, slot, seed, options.attempts, &report);
+    Rejections why;
+    const auto stage = GenerateStage(world, options.level, slot, seed, options.attempts, &report, &why);
     char name[40];
     if (!one)
       std::snprintf(name, sizeof name, "stage_%02d.asset", k + 1);
@@ -839,7 +813,8 @@ bool RunGenerate(const GenerateOptions& options, std::ostream& out) {
     else
       std::snprintf(name, sizeof name, "stage_%02d_%d.asset", slot + 1, k + 1);
     if (!stage) {
-      out << options.level << '-' << slot + 1 << " (" << RecipeIdea(options.level, slot) << "): no candidate passed\n";
+      out << options.level << '-' << slot + 1 << " (" << RecipeIdea(options.level, slot)
+          << "): no candidate passed; " << why.Summary() << '\n';
       all = false;
       continue;
     }
@@ -849,10 +824,111 @@ bool RunGenerate(const GenerateOptions& options, std::ostream& out) {
       all = false;
       continue;
     }
-    out << file.string() << ": " << RecipeIdea(options.level, slot) << ", shortest " << report.solution.length
-        << " taps, " << report.solution.stateSpace << " states\n";
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", report.design.difficulty);
+    out << file.string() << ": " << RecipeIdea(options.level, slot) << ", par " << report.solution.length
+        << ", difficulty " << figure << ", " << report.design.states << " states; turned down " << why.Summary()
+        << '\n';
   }
   return all;
+}
+
+bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions& options, std::ostream& out) {
+  std::shared_ptr<Veltrane::StageTable> table;
+  {
+    engine::LogCapture quiet;
+    table = Veltrane::StageLoader::LoadTable(assetsDir);
+  }
+  const int level = options.level - 1;
+  if (!table->ExistStageData(level, kRecipesPerLevel - 1)) {
+    out << "the table has no level " << options.level << " of " << kRecipesPerLevel << " stages\n";
+    return false;
+  }
+  StageWorld world;
+  TableContext context;
+  // The curve: every stage above the one before it, and the level's middle
+  // above the level before it.
+  double floorBefore = 0.0;
+  {
+    std::vector<double> before;
+    for (int l = 0; l < level; ++l) {
+      before.clear();
+      for (size_t s = 0; s < table->level[static_cast<size_t>(l)].stageData.size(); ++s) {
+        const auto& data = table->level[static_cast<size_t>(l)].stageData[s];
+        const StageReport r = VerifyStage(world, data, l, static_cast<int>(s));
+        context.earlierLayouts.push_back(r.design.atoms);
+        before.push_back(r.design.difficulty);
+      }
+    }
+    if (!before.empty()) {
+      std::sort(before.begin(), before.end());
+      floorBefore = 0.5 * (before[before.size() / 2] + before[(before.size() - 1) / 2]);
+    }
+  }
+  constexpr int kPool = 3;
+  std::vector<std::shared_ptr<StageData>> chosen;
+  double last = 0.0, first = 0.0;
+  bool dipped = false;
+  for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
+    // A few passing candidates; the easiest that still climbs is kept, so
+    // the curve keeps room to rise. One dip is allowed.
+    const double atLeast = slot >= 4 ? std::max(last, floorBefore + 0.05) : last;
+    std::shared_ptr<StageData> best;
+    StageReport bestReport;
+    bool bestClimbs = false;
+    Rejections why;
+    int found = 0;
+    for (int k = 0; k < 24 && found < kPool; ++k) {
+      StageReport r;
+      auto stage = GenerateStage(world, options.level, slot, Mix(options.seed, static_cast<uint32_t>(k)),
+                                 options.attempts / 8 + 1, &r, &why, &context);
+      if (!stage) continue;
+      const double d = r.design.difficulty;
+      const bool climbs = slot == 0 || d >= atLeast;
+      const bool last9 = slot == kRecipesPerLevel - 1;
+      if ((!climbs && (dipped || slot < 1 || (slot >= 4 && slot <= 5 && d < floorBefore + 0.05))) ||
+          (last9 && d <= first + 0.05)) {
+        why.Add("rising curve");
+        continue;
+      }
+      ++found;
+      const bool better = !best || (climbs && !bestClimbs) ||
+                          (climbs == bestClimbs && (climbs ? d < bestReport.design.difficulty : d > bestReport.design.difficulty));
+      if (better) {
+        best = stage;
+        bestReport = std::move(r);
+        bestClimbs = climbs;
+      }
+    }
+    if (best && !bestClimbs) dipped = true;
+    if (!best) {
+      out << options.level << '-' << slot + 1 << " (" << RecipeIdea(options.level, slot)
+          << "): no candidate passed; turned down " << why.Summary() << '\n';
+      return false;
+    }
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", bestReport.design.difficulty);
+    out << options.level << '-' << slot + 1 << ": " << RecipeIdea(options.level, slot) << ", par "
+        << bestReport.solution.length << ", difficulty " << figure << "; turned down " << why.Summary() << '\n'
+        << std::flush;
+    last = bestReport.design.difficulty;
+    if (slot == 0) first = last;
+    context.earlierLayouts.push_back(bestReport.design.atoms);
+    for (const std::string& s : bestReport.design.shapes) context.levelShapes.insert(s);
+    chosen.push_back(best);
+  }
+  auto& stages = table->level[static_cast<size_t>(level)].stageData;
+  for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
+    const auto& old = stages[static_cast<size_t>(slot)];
+    chosen[static_cast<size_t>(slot)]->saveKey = old->saveKey;
+    chosen[static_cast<size_t>(slot)]->resourcePath = old->resourcePath;
+    if (!Veltrane::StageLoader::SaveResource(*chosen[static_cast<size_t>(slot)], assetsDir)) {
+      out << "could not write " << old->resourcePath << '\n';
+      return false;
+    }
+  }
+  out << "wrote level " << options.level << '\n';
+  return true;
 }
 
 }  // namespace solver

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <ostream>
 #include <set>
@@ -73,6 +74,7 @@ StageReport VerifyStage(StageWorld& world, const std::shared_ptr<Veltrane::Stage
     for (const std::string& p : CheckTappable(world, solver, StageSolver::TapOrder(s))) report.failures.push_back(p);
   for (const std::string& p : CheckInView(world, solver)) report.failures.push_back(p);
   for (const std::string& p : CheckOverlaps(world, solver)) report.failures.push_back(p);
+  if (s.solvable && !s.solvedInitially) MeasureDesign(world, solver, *stage, level, stageIndex, report.design, report.failures);
   for (const std::string& p : CheckStartView(world, solver)) report.failures.push_back(p);
   return report;
 }
@@ -97,6 +99,11 @@ std::string FormatReportLine(const StageReport& r) {
     line << r.solution.length;
   else
     line << '-';
+  if (r.design.measured) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, " difficulty %.1f", r.design.difficulty);
+    line << figure;
+  }
   if (r.ok())
     line << " OK";
   else
@@ -134,16 +141,25 @@ TableReport VerifyTable(const Veltrane::StageTable& table, std::ostream* out,
         if (auto [it, fresh] = layouts.emplace(LayoutText(*stages[s]), place); !fresh)
           r.failures.push_back("same layout as " + it->second);
       }
-      if (out) *out << FormatReportLine(r) << '\n' << std::flush;
       report.stages.push_back(std::move(r));
     }
   }
+  CheckTableDesign(report.stages, report.tableFailures);
   if (out) {
+    for (const StageReport& r : report.stages) *out << FormatReportLine(r) << '\n';
+    for (size_t i = loadErrors.size(); i < report.tableFailures.size(); ++i)
+      *out << "table FAIL: " << report.tableFailures[i] << '\n';
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (const StageReport* big = report.largestSearch())
       *out << "largest search: " << big->solution.statesSearched << " of " << big->solution.stateSpace
            << " states (" << Place(big->level, big->stage) << "); " << seconds << " s\n";
+    const StageReport* widest = nullptr;
+    for (const StageReport& r : report.stages)
+      if (!widest || r.design.states > widest->design.states) widest = &r;
+    if (widest && widest->design.measured)
+      *out << "largest state space traced for the design rules: " << widest->design.states << " states ("
+           << Place(widest->level, widest->stage) << ")\n";
     *out << report.stages.size() << " stages verified, " << report.failed() << " failed\n";
   }
   return report;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/stage/stage_data.h"
+#include "solver/design_rules.h"
 #include "solver/stage_solver.h"
 
 namespace solver {
@@ -30,6 +31,7 @@ struct StageReport {
   std::string key;
   bool built = false;
   Solution solution;
+  DesignMeasure design;
   std::vector<std::string> failures;
   bool ok() const { return failures.empty(); }
 };
@@ -50,9 +52,11 @@ struct TableReport {
 
 // Loads the table below `assetsDir` and verifies every stage; with `out`,
 // prints one line per stage as it goes, then the summary:
-//   "1-1 p6t2w9c4h7n1z5e 2 OK"
+//   "1-1 p6t2w9c4h7n1z5e 2 difficulty 1.5 OK"
 //   "1-2 kj3... - FAIL: solved as placed; ..."
 //   "N stages verified, M failed"
+// Every stage is checked on its own and then against the others (the
+// design rules across the table) before its line is printed.
 TableReport VerifyTable(const std::filesystem::path& assetsDir, std::ostream* out);
 TableReport VerifyTable(const Veltrane::StageTable& table, std::ostream* out,
                         const std::vector<std::string>& loadErrors = {});

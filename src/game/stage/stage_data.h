@@ -38,6 +38,11 @@ struct StageData {
   std::vector<std::shared_ptr<PlacementRotateTableContainer>> rotateTableContainers;
   // The stage's identity in the save data.
   std::string saveKey;
+  // Optional, for the designers' tools only: the carrier (its place in the
+  // order the stage manager builds carriers: move, rotate, then turntables)
+  // that the stage offers as a deliberate red herring, which no shortest
+  // solution has to tap. -1, and left out of the file, when there is none.
+  int decoyCarrier = -1;
 
   // Not stored in the file: the resource path the stage was loaded from
   // ("Stage/Data/lv1/stage_01", relative to the Resources folder, without

@@ -172,11 +172,27 @@ std::shared_ptr<StageData> ReadStage(const Reader& r, const Node& root) {
       return nullptr;
     }
   }
-  if (!r.ExpectRecord(root, "",
-                      {"offsetPosition", "cameraType", "rotate", "blocks", "throughBlocks", "focuses", "reflectors",
-                       "laserLaunchers", "moveContainers", "rotateContainers", "rotateTableContainers", "saveKey"}))
+  // The decoy mark is optional, so files written before it still load.
+  const bool hasDecoy = root.Find("decoyCarrier") != nullptr;
+  if (!(hasDecoy ? r.ExpectRecord(root, "",
+                                  {"offsetPosition", "cameraType", "rotate", "blocks", "throughBlocks", "focuses",
+                                   "reflectors", "laserLaunchers", "moveContainers", "rotateContainers",
+                                   "rotateTableContainers", "saveKey", "decoyCarrier"})
+                 : r.ExpectRecord(root, "",
+                                  {"offsetPosition", "cameraType", "rotate", "blocks", "throughBlocks", "focuses",
+                                   "reflectors", "laserLaunchers", "moveContainers", "rotateContainers",
+                                   "rotateTableContainers", "saveKey"})))
     return nullptr;
   auto data = std::make_shared<StageData>();
+  if (hasDecoy) {
+    int32_t decoy = -1;
+    if (!r.ReadInt(*root.Find("decoyCarrier"), "decoyCarrier", decoy)) return nullptr;
+    if (decoy < -1) {
+      r.Fail("decoyCarrier", "expected -1 or a carrier's place");
+      return nullptr;
+    }
+    data->decoyCarrier = decoy;
+  }
   const bool ok = r.ReadVector3(*root.Find("offsetPosition"), "offsetPosition", data->offsetPosition) &&
                   ReadCameraType(r, *root.Find("cameraType"), "cameraType", data->cameraType) &&
                   r.ReadVector3(*root.Find("rotate"), "rotate", data->rotate) &&
@@ -321,6 +337,7 @@ Node WriteStage(Writer& w, const StageData& d) {
   n.Add("rotateContainers", WriteList(w, d.rotateContainers, "rotateContainers"));
   n.Add("rotateTableContainers", WriteList(w, d.rotateTableContainers, "rotateTableContainers"));
   n.Add("saveKey", w.String(d.saveKey, "saveKey"));
+  if (d.decoyCarrier >= 0) n.Add("decoyCarrier", w.Int(d.decoyCarrier));
   return n;
 }
 

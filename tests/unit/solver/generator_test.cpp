@@ -42,25 +42,24 @@ TEST(Generator, CandidatesPassTheVerifierAndUseTheirIdea) {
   const std::vector<RecipeCase> cases = {
       {1, 0, 1, 1, [](const StageData& s) { return s.rotateContainers.size() == 1 && s.moveContainers.empty(); },
        "one turning mirror"},
-      {2, 1, 1, 1,
+      {2, 1, 2, 2,
        [](const StageData& s) {
-         return !s.moveContainers.empty() && s.moveContainers[0]->childObjectKind == BLOCK;
+         return s.moveContainers.size() == 2 && s.moveContainers[0]->childObjectKind == BLOCK;
        },
        "a block on a move container"},
-      {3, 0, 1, 1, [](const StageData& s) { return s.rotateTableContainers.size() == 1; }, "a turntable"},
-      {4, 0, 2, 2,
+      {3, 0, 1, 3,
        [](const StageData& s) {
-         return s.laserLaunchers.size() == 2 && s.laserLaunchers[0]->laserType != s.laserLaunchers[1]->laserType;
+         return s.rotateTableContainers.size() == 1 && s.rotateTableContainers[0]->childObjectParams.size() == 2;
        },
-       "two colours"},
-      {5, 0, 1, 2, [](const StageData& s) { return !s.throughBlocks.empty(); }, "a through-block"},
-      {6, 0, 1, 2, AnyOffTheFloor, "a beam that leaves the floor"},
-      {7, 0, 1, 1,
+       "a turntable with a mirror and a block"},
+      {5, 0, 2, 4, [](const StageData& s) { return !s.throughBlocks.empty(); }, "a through-block"},
+      {6, 0, 1, 3, AnyOffTheFloor, "a beam that leaves the floor"},
+      {7, 0, 1, 2,
        [](const StageData& s) {
          return s.focuses.empty() && s.moveContainers.size() == 1 && s.moveContainers[0]->childObjectKind == FOCUS;
        },
        "a target on a move container"},
-      {8, 0, 2, 3,
+      {8, 0, 1, 3,
        [](const StageData& s) {
          return s.laserLaunchers.empty() && s.rotateContainers.size() == 1 &&
                 s.rotateContainers[0]->childObjectKind == LASER_LAUNCHER;
@@ -72,7 +71,7 @@ TEST(Generator, CandidatesPassTheVerifierAndUseTheirIdea) {
   for (const RecipeCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " place " << c.slot + 1 << ": " << c.idea);
     StageReport report;
-    const auto stage = GenerateStage(world, c.level, c.slot, 11u, 2000, &report);
+    const auto stage = GenerateStage(world, c.level, c.slot, 11u, 4000, &report);
     ASSERT_NE(stage, nullptr);
     EXPECT_TRUE(report.ok());
     EXPECT_GE(report.solution.length, c.minLength);
@@ -88,13 +87,56 @@ TEST(Generator, CandidatesPassTheVerifierAndUseTheirIdea) {
 TEST(Generator, TheSameSeedGivesTheSameStage) {
   engine::LogCapture quiet;
   solver::StageWorld world;
-  const auto a = GenerateStage(world, 2, 2, 5u, 2000);
-  const auto b = GenerateStage(world, 2, 2, 5u, 2000);
-  const auto c = GenerateStage(world, 2, 2, 6u, 2000);
+  const auto a = GenerateStage(world, 2, 2, 5u, 4000);
+  const auto b = GenerateStage(world, 2, 2, 5u, 4000);
+  const auto c = GenerateStage(world, 2, 2, 6u, 4000);
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(solver::LayoutText(*a), solver::LayoutText(*b));
   EXPECT_EQ(a->saveKey, b->saveKey);
   EXPECT_NE(solver::LayoutText(*a), solver::LayoutText(*c));
+}
+
+// Past a level's first two places the design rules bite: the candidate
+// has a wrong turn on offer, and the generator says why it turned the
+// others down, one reason for each.
+TEST(Generator, LaterPlacesHaveACatchAndTheRejectionsAreCounted) {
+  engine::LogCapture quiet;
+  solver::StageWorld world;
+  StageReport report;
+  solver::Rejections why;
+  const auto stage = GenerateStage(world, 1, 2, 7u, 6000, &report, &why);
+  ASSERT_NE(stage, nullptr) << why.Summary();
+  EXPECT_TRUE(report.ok());
+  EXPECT_FALSE(report.design.noWrongTurn);
+  int counted = 0;
+  for (const auto& [rule, n] : why.byRule) counted += n;
+  EXPECT_EQ(counted, why.tried - 1) << why.Summary();
+  EXPECT_GT(why.tried, 1);
+  EXPECT_EQ(why.Summary().rfind(std::to_string(why.tried) + " tried", 0), 0u);
+  // A shape the level already has is turned down too.
+  solver::TableContext context;
+  for (const std::string& shape : report.design.shapes) context.levelShapes.insert(shape);
+  solver::Rejections again;
+  StageReport other;
+  const auto next = GenerateStage(world, 1, 2, 7u, 6000, &other, &again, &context);
+  if (next) {
+    for (const std::string& shape : other.design.shapes) EXPECT_EQ(context.levelShapes.count(shape), 0u) << shape;
+  }
+  EXPECT_GT(again.byRule["repeated shape"], 0) << again.Summary();
+}
+
+TEST(Generator, RulesAreNamedForEachVerifierMessage) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"solved as placed", "solved as placed"},
+      {"no wrong turn: turning each carrier ...", "no wrong turn"},
+      {"beams are not coupled: no carrier ...", "coupled beams"},
+      {"ROTATE_CONTAINER 1 (REFLECTOR at (4, 0, 4)) is not needed: ...", "every carrier needed"},
+      {"FOCUS at (4, 0, 0) is lit in every state: nothing can change it", "every target changeable"},
+      {"contains the layout of 1-1 (turned, mirrored or shifted)", "repeated layout"},
+      {"BLOCK at (40, 0, 0) is out of view", "view and taps"},
+      {"something else entirely", "build"},
+  };
+  for (const auto& [message, rule] : cases) EXPECT_EQ(solver::RuleOf(message), rule) << message;
 }
 
 TEST(Generator, UnknownLevelsAndPlacesGiveNothing) {

@@ -616,3 +616,36 @@ TEST(AssetsDirectory, EnvironmentComesFirstThenTheSourceTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The decoy mark is optional: stages without one keep their old text, a
+// marked stage keeps its mark through a save, and a nonsense mark is an
+// error naming the field.
+TEST(StageFile, TheDecoyMarkIsOptionalAndRoundTrips) {
+  StageData s;
+  s.saveKey = "decoy";
+  const std::string plain = StageLoader::SaveToString(s).value();
+  EXPECT_EQ(plain.find("decoyCarrier"), std::string::npos);
+  EXPECT_EQ(StageLoader::LoadFromString(plain, "plain")->decoyCarrier, -1);
+
+  s.decoyCarrier = 2;
+  const std::string marked = StageLoader::SaveToString(s).value();
+  EXPECT_NE(marked.find("\"decoyCarrier\": 2"), std::string::npos) << marked;
+  const auto back = StageLoader::LoadFromString(marked, "marked");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->decoyCarrier, 2);
+  EXPECT_EQ(StageLoader::SaveToString(*back).value(), marked);
+
+  for (const char* bad : {"-3", "\"one\""}) {
+    SCOPED_TRACE(bad);
+    std::string text = marked;
+    text.replace(text.find("\"decoyCarrier\": 2") + 16, 1, bad);
+    engine::LogCapture log;
+    EXPECT_EQ(StageLoader::LoadFromString(text, "bad"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("decoyCarrier"), std::string::npos) << log.lines()[0].text;
+  }
+}
+
+}  // namespace
