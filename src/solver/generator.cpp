@@ -834,11 +834,8 @@ bool RunGenerate(const GenerateOptions& options, std::ostream& out) {
 }
 
 bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions& options, std::ostream& out) {
-  std::shared_ptr<Veltrane::StageTable> table;
-  {
-    engine::LogCapture quiet;
-    table = Veltrane::StageLoader::LoadTable(assetsDir);
-  }
+  const std::shared_ptr<Veltrane::StageTable> table = LoadTableQuietly(assetsDir, out);
+  if (!table) return false;
   const int level = options.level - 1;
   if (!table->ExistStageData(level, kRecipesPerLevel - 1)) {
     out << "the table has no level " << options.level << " of " << kRecipesPerLevel << " stages\n";

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "content/game_scene.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -17,6 +19,7 @@
 #include "game/play/object_base.h"
 #include "game/play/player_controller.h"
 #include "game/play/stage_manager.h"
+#include "game/stage/stage_io.h"
 #include "solver/stage_solver.h"
 #include "solver/stage_world.h"
 
@@ -145,6 +148,21 @@ const char* KindName(Veltrane::OBJECT_KIND kind) { return KindNameOf(kind); }
 
 std::string Describe(const ObjectBase& obj) {
   return std::string(KindName(obj.Kind())) + " at " + Vec(obj.transform().position());
+}
+
+std::shared_ptr<Veltrane::StageTable> LoadTableQuietly(const std::filesystem::path& assetsDir, std::ostream& out) {
+  std::shared_ptr<Veltrane::StageTable> table;
+  {
+    engine::LogCapture quiet;
+    table = Veltrane::StageLoader::LoadTable(assetsDir);
+  }
+  if (!table) {
+    out << "the stage table does not load\n";
+  } else if (table->level.empty()) {
+    out << "the stage table under " << assetsDir.string() << " lists no stage\n";
+    return nullptr;
+  }
+  return table;
 }
 
 bool PlaceStartCamera(StageWorld& world) {

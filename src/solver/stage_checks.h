@@ -5,6 +5,9 @@
 // shapes taps and beams meet.
 #pragma once
 
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 
 namespace Veltrane {
 class ObjectBase;
+class StageTable;
 }
 
 namespace solver {
@@ -50,6 +54,11 @@ std::vector<std::string> CheckInView(StageWorld& world, StageSolver& solver, con
 // Places the main camera where the game puts it when the stage starts.
 // False when the world has no camera or stage.
 bool PlaceStartCamera(StageWorld& world);
+
+// The tools' table: loaded without the loader's per-file lines (each tool
+// reports in its own words); null, after saying so on `out`, when it does
+// not load or lists no stage.
+std::shared_ptr<Veltrane::StageTable> LoadTableQuietly(const std::filesystem::path& assetsDir, std::ostream& out);
 
 // A pixel, inside `frame`, where a tap reaches carrier `carrier` in the
 // current state: the player's input selects the carrier or one of its

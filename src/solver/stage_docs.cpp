@@ -12,6 +12,7 @@
 #include "game/stage/stage_io.h"
 #include "solver/design_rules.h"
 #include "solver/generator.h"
+#include "solver/stage_checks.h"
 #include "solver/verify.h"
 
 namespace solver {
@@ -114,11 +115,8 @@ void WriteStageDocs(const Veltrane::StageTable& table, const TableReport& report
 }
 
 bool WriteStageDocsFile(const std::filesystem::path& assetsDir, const std::filesystem::path& file, std::ostream& err) {
-  std::shared_ptr<Veltrane::StageTable> table;
-  {
-    engine::LogCapture quiet;
-    table = Veltrane::StageLoader::LoadTable(assetsDir);
-  }
+  const std::shared_ptr<Veltrane::StageTable> table = LoadTableQuietly(assetsDir, err);
+  if (!table) return false;
   const TableReport report = VerifyTable(*table, nullptr);
   std::ostringstream text;
   WriteStageDocs(*table, report, text);

@@ -190,15 +190,8 @@ bool WriteStartCamera(const std::filesystem::path& file, const StartCamera& came
 }
 
 bool FrameStages(const std::filesystem::path& assetsDir, bool write, std::ostream& out) {
-  std::shared_ptr<Veltrane::StageTable> table;
-  {
-    engine::LogCapture quiet;
-    table = Veltrane::StageLoader::LoadTable(assetsDir);
-  }
-  if (!table) {
-    out << "the stage table does not load\n";
-    return false;
-  }
+  const std::shared_ptr<Veltrane::StageTable> table = LoadTableQuietly(assetsDir, out);
+  if (!table) return false;
   bool ok = true;
   int changed = 0;
   StageWorld world;

@@ -313,15 +313,8 @@ std::vector<std::string> CheckStartView(StageWorld& world, StageSolver& solver, 
 }
 
 bool PrintViewFigures(const std::filesystem::path& assetsDir, std::ostream& out, const ViewRules& rules) {
-  std::shared_ptr<Veltrane::StageTable> table;
-  {
-    engine::LogCapture quiet;
-    table = Veltrane::StageLoader::LoadTable(assetsDir);
-  }
-  if (!table) {
-    out << "the stage table does not load\n";
-    return false;
-  }
+  const std::shared_ptr<Veltrane::StageTable> table = LoadTableQuietly(assetsDir, out);
+  if (!table) return false;
   StageWorld world;
   std::vector<float> sides;
   for (size_t l = 0; l < table->level.size(); ++l) {

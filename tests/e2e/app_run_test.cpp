@@ -125,7 +125,9 @@ TEST_F(AppRun, TheSaveFolderIsCheckedBeforeTheGameStarts) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const Result r = Run(argv, c.env, false);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    if (!c.err.empty()) EXPECT_EQ(r.err, c.err);
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.err, c.err);
+    }
   }
   EXPECT_TRUE(fs::is_directory(dir / "good" / "SaveData")) << "the command line's folder was used";
 

@@ -303,7 +303,9 @@ TEST(ShippedTable, EveryStagePassesVerify) {
     ASSERT_EQ(std::sscanf(f.c_str(), "level %d median", &level), 1) << f;
     EXPECT_GT(level, kLevelsOnTheDesignRules) << f;
   }
-  if (kLevelsOnTheDesignRules == 10) EXPECT_NE(out.str().find("\n100 stages verified, 0 failed\n"), std::string::npos);
+  if (kLevelsOnTheDesignRules == 10) {
+    EXPECT_NE(out.str().find("\n100 stages verified, 0 failed\n"), std::string::npos);
+  }
   for (int level = 1; level < 10; ++level) EXPECT_GE(mean[level], mean[level - 1]) << "level " << level + 1;
 }
 
