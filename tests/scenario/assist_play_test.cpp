@@ -87,12 +87,7 @@ class AssistPlayTest : public GameSceneTest {
       ADD_FAILURE() << "carrier " << place << " shows nowhere to tap";
       return false;
     }
-    ObjectBase* carrier = Stage()->gimmicks().at(static_cast<size_t>(place)).Get();
-    w.backend.Press(p.x, p.y);
-    w.Step();
-    const bool driving = carrier->IsDriving();
-    w.backend.Release();
-    w.Step();
+    const bool driving = TapPixel(p, Stage()->gimmicks().at(static_cast<size_t>(place)).Get());
     WaitForCarriers();
     return driving;
   }

@@ -25,12 +25,7 @@ class CarrierTapsTest : public GameSceneTest {
   // Presses and releases at `world`'s pixel; answers whether `carrier`
   // started to drive, and lets it come to rest.
   bool PressAt(const Vector3& world, ObjectBase* carrier) {
-    const engine::Vector2 p = ScreenOf(world);
-    w.backend.Press(p.x, p.y);
-    w.Step();
-    const bool driving = carrier->IsDriving();
-    w.backend.Release();
-    w.Step();
+    const bool driving = TapPixel(ScreenOf(world), carrier);
     WaitForCarriers();
     return driving;
   }

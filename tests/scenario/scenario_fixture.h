@@ -109,8 +109,9 @@ class GameSceneTest : public save_test::SaveTest {
 
   // Taps the object where it shows on screen; answers whether the carrier
   // of `obj` (or `obj` itself, when it is one) started to drive.
-  bool Tap(ObjectBase* obj, ObjectBase* carrier) {
-    const engine::Vector2 p = ScreenOf(obj->transform().position());
+  bool Tap(ObjectBase* obj, ObjectBase* carrier) { return TapPixel(ScreenOf(obj->transform().position()), carrier); }
+  // The same at a pixel.
+  bool TapPixel(const engine::Vector2& p, ObjectBase* carrier) {
     w.backend.Press(p.x, p.y);
     w.Step();
     const bool driving = carrier->IsDriving();

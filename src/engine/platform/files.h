@@ -45,6 +45,13 @@ struct Result {
 
   bool ok() const { return status == Status::Ok; }
   explicit operator bool() const { return ok(); }
+  // `why` without its leading "<path>: ", for callers that name the file
+  // themselves.
+  std::string WhyAfter(std::string_view path) const {
+    if (why.size() > path.size() + 1 && why.compare(0, path.size(), path) == 0 && why.compare(path.size(), 2, ": ") == 0)
+      return why.substr(path.size() + 2);
+    return why;
+  }
 };
 
 // Stage files, tables and scripts are far smaller; this bounds a read whose

@@ -50,10 +50,8 @@ bool ReadFontFile(const std::string& path, std::vector<unsigned char>& out, std:
     case Files::Status::Failed:
       break;
   }
-  // The door's words start with the path, which the caller names already.
-  std::string detail = r.why;
-  if (detail.rfind(path + ": ", 0) == 0) detail.erase(0, path.size() + 2);
-  why = "cannot be read (" + detail + ")";
+  // The caller names the file already.
+  why = "cannot be read (" + r.WhyAfter(path) + ")";
   return false;
 }
 

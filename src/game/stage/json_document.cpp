@@ -360,13 +360,13 @@ std::string FormatFloat(float value) {
 
 bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& why, std::size_t maxBytes) {
   const engine::Files::Result r = engine::Files::Read(file.string(), out, maxBytes);
-  if (!r) why = "cannot read the file: " + r.why.substr(std::min(r.why.size(), file.string().size() + 2));
+  if (!r) why = "cannot read the file: " + r.WhyAfter(file.string());
   return r.ok();
 }
 
 bool WriteTextFile(const std::filesystem::path& file, std::string_view text, std::string& why) {
   const engine::Files::Result r = engine::Files::Write(file.string(), text);
-  if (!r) why = "cannot write the file: " + r.why.substr(std::min(r.why.size(), file.string().size() + 2));
+  if (!r) why = "cannot write the file: " + r.WhyAfter(file.string());
   return r.ok();
 }
 

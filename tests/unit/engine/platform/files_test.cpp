@@ -147,7 +147,9 @@ TEST(Files, ABatchFlushesOnceAndChangesNothingWhenOneFileCannotBeWritten) {
   for (auto& w : batch) w.bytes = "changed";
   EXPECT_EQ(Files::WriteAll(batch).status, Files::Status::NotRegular);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i != 7) EXPECT_EQ(ReadAll(names[i]), texts[i]) << i;
+    if (i != 7) {
+      EXPECT_EQ(ReadAll(names[i]), texts[i]) << i;
+    }
     EXPECT_FALSE(fs::exists(names[i] + ".tmp")) << i;
   }
   // A name twice in one batch is refused rather than raced.
