@@ -53,8 +53,8 @@ void StreamUpload(GLenum target, const void* data, size_t bytes, size_t& capacit
 
 unsigned Compile(GLenum type, const char* preamble, const char* source, std::string& error) {
   const GLuint s = glCreateShader(type);
-  const char* parts[] = {preamble, source};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[] = {preamble, type == GL_FRAGMENT_SHADER ? shaders::kVeilFragment : "", source};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -310,6 +310,7 @@ bool GlRenderer::BuildPrograms(const char* preamble) {
       return false;
     }
     for (size_t i = 0; i < s.uniformCount; ++i) s.program->loc[i] = glGetUniformLocation(s.program->id, s.uniforms[i]);
+    s.program->veil = glGetUniformLocation(s.program->id, "uVeil");
   }
   return true;
 }
@@ -440,10 +441,12 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
+  m_veilBatch = FindVeil(list, width, height);
   // The sky covers every pixel bodies leave, so under it only depth needs
   // clearing.
   const Color bg = cam.valid ? cam.background : Color::Black();
-  glClearColor(bg.r, bg.g, bg.b, 1.f);
+  glClearColor(bg.r * m_veilKeep + m_veilColor.r, bg.g * m_veilKeep + m_veilColor.g,
+               bg.b * m_veilKeep + m_veilColor.b, 1.f);
   glClear((cam.valid && list.sky()) ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   m_sprites.clear();
@@ -476,6 +479,7 @@ void GlRenderer::DrawSky(const RenderList& list) {
   // depth test before any shading.
   glDepthMask(GL_FALSE);
   glUseProgram(m_sky.id);
+  UseVeil(m_sky, false);
   glUniformMatrix4fv(m_sky.loc[kSkyInvViewProj], 1, GL_FALSE, &inv[0][0]);
   const Vector3& p = list.camera().position;
   glUniform3f(m_sky.loc[kSkyCameraPos], p.x, p.y, p.z);
@@ -532,6 +536,7 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
   const RenderLighting& light = list.lighting();
   const Vector3& camPos = list.camera().position;
   glUseProgram(m_lit.id);
+  UseVeil(m_lit, false);
   glUniformMatrix4fv(m_lit.loc[kLitViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
   glUniform3f(m_lit.loc[kLitLightDir], light.lightDirection.x, light.lightDirection.y, light.lightDirection.z);
   glUniform3f(m_lit.loc[kLitLightColor], light.lightColor.r, light.lightColor.g, light.lightColor.b);
@@ -584,6 +589,7 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
         glBlendFunc(GL_ONE, GL_ONE);
       else
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      UseVeil(m_lit, additive);
       run(d.meshId, offset + start, end - start);
       start = end;
     }
@@ -690,6 +696,7 @@ void GlRenderer::DrawLines(const RenderList& list, bool background) {
       glBlendFunc(GL_ONE, GL_ONE);
     else
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    UseVeil(m_line, pass == 2);
     GLint first = 0;
     for (size_t li = 0; li < lines.size(); ++li) {
       const LineDraw& d = lines[li];
@@ -791,6 +798,7 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     else
       glBlendFunc(GL_ONE, GL_ONE);
+    UseVeil(m_sprite, !d.texture);
     UseTexture(0, d.texture);
     glUniform1i(m_sprite.loc[kSpriteTextured], d.texture ? 1 : 0);
     glUniform1i(m_sprite.loc[kSpriteCoverage], d.coverage ? 1 : 0);
@@ -803,6 +811,55 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
   UseTexture(0, 0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+int GlRenderer::FindVeil(const RenderList& list, int width, int height) {
+  m_veilColor = Color::Clear();
+  m_veilKeep = 1.f;
+  const UiDrawList& ui = list.ui();
+  const auto& vertices = ui.vertices();
+  const auto& indices = ui.indices();
+  const auto& batches = ui.batches();
+  const float sw = static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
+  const float sh = static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
+  for (size_t i = batches.size(); i-- > 0;) {
+    const UiBatch& b = batches[i];
+    if (b.texture || b.indexCount != 6) continue;
+    const UiVertex& first = vertices[indices[b.firstIndex]];
+    Vector2 lo = first.position, hi = first.position;
+    bool plain = true;
+    for (uint32_t k = 0; k < 6 && plain; ++k) {
+      const UiVertex& v = vertices[indices[b.firstIndex + k]];
+      plain = v.color == first.color;
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    // One quad: its two triangles share a diagonal, so their area is the
+    // box's only when they tile it.
+    if (!plain || lo.x > 0.f || lo.y > 0.f || hi.x < sw || hi.y < sh) continue;
+    double area = 0.0;
+    for (uint32_t k = 0; k < 6; k += 3) {
+      const Vector2 a = vertices[indices[b.firstIndex + k]].position;
+      const Vector2 p = vertices[indices[b.firstIndex + k + 1]].position - a;
+      const Vector2 q = vertices[indices[b.firstIndex + k + 2]].position - a;
+      area += 0.5 * std::abs(static_cast<double>(p.x) * q.y - static_cast<double>(p.y) * q.x);
+    }
+    const double box = static_cast<double>(hi.x - lo.x) * static_cast<double>(hi.y - lo.y);
+    if (std::abs(area - box) > 1e-3 * box) continue;
+    const Color& c = first.color;
+    const float a = std::clamp(c.a, 0.f, 1.f);
+    m_veilColor = Color(c.r * a, c.g * a, c.b * a, 0.f);
+    m_veilKeep = 1.f - a;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void GlRenderer::UseVeil(const Program& p, bool additive) const {
+  if (additive)
+    glUniform4f(p.veil, 0.f, 0.f, 0.f, m_veilKeep);
+  else
+    glUniform4f(p.veil, m_veilColor.r, m_veilColor.g, m_veilColor.b, m_veilKeep);
 }
 
 void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height) {
@@ -829,9 +886,22 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
     glUseProgram(p->id);
     glUniform2f(p->loc[kUiScreen], sw, sh);
     glUniform1i(p->loc[kUiTexture], 0);
+    UseVeil(*p, false);
   }
   const Program* inUse = &m_ui;
-  for (const UiBatch& b : ui.batches()) {
+  const auto& batches = ui.batches();
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const UiBatch& b = batches[i];
+    if (static_cast<int>(i) == m_veilBatch) {
+      // Everything under the plate has been dimmed by it; what lies over it
+      // is drawn as it is.
+      for (const Program* p : {&m_uiPlain, &m_uiCoverage, &m_ui}) {
+        glUseProgram(p->id);
+        glUniform4f(p->veil, 0.f, 0.f, 0.f, 1.f);
+      }
+      glUseProgram(inUse->id);
+      continue;
+    }
     if (b.indexCount == 0) continue;
     const Program* program = &m_uiPlain;
     if (b.texture) {

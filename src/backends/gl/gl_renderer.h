@@ -98,6 +98,7 @@ class GlRenderer {
   struct Program {
     unsigned id = 0;
     int loc[16] = {};  // uniform locations, looked up once
+    int veil = -1;     // every program's uVeil
   };
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
@@ -150,6 +151,11 @@ class GlRenderer {
   void BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& cameraPosition);
   void DrawSprites(const RenderList& list, const TextureLibrary& textures);
   void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height);
+  // The last UI batch that is one plain quad over the whole screen, or -1;
+  // it is folded into everything drawn before it (see kVeilFragment).
+  int FindVeil(const RenderList& list, int width, int height);
+  // The veil for the program in use: additive passes only keep its dimming.
+  void UseVeil(const Program& p, bool additive) const;
 
   bool m_ready = false;
   Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain, m_uiCoverage;
@@ -178,6 +184,9 @@ class GlRenderer {
   std::vector<uint32_t> m_quadIndices;
   std::vector<SpriteDraw> m_spriteDraws;
   uint32_t m_haloCount = 0;  // halos first in m_sprites
+  int m_veilBatch = -1;
+  Color m_veilColor = Color::Clear();  // its colour times its alpha
+  float m_veilKeep = 1.f;              // one minus its alpha
   Matrix4 m_viewProj{1.f};
   int m_drawCalls = 0;
 };

@@ -6,6 +6,16 @@
 
 namespace engine::gl::shaders {
 
+// Put before every fragment shader: a plain plate over the whole screen
+// (a dimmed backdrop) is folded into the shading of what lies under it
+// instead of blending a screen of pixels once more. uVeil.rgb is the
+// plate's colour times its alpha (zero for additive passes), uVeil.a one
+// minus its alpha; (0, 0, 0, 1) leaves colours as they are.
+inline constexpr const char* kVeilFragment = R"(
+uniform vec4 uVeil;
+vec4 Veiled(vec4 c) { return vec4(c.rgb * uVeil.a + uVeil.rgb, c.a); }
+)";
+
 // Lit bodies (and unlit additive meshes), instanced: each body brings its
 // matrices and colours as attributes.
 inline constexpr const char* kLitVertex = R"(
@@ -48,7 +58,7 @@ uniform vec3 uCameraPos;
 out vec4 oColor;
 void main() {
   if (vEmissive.w > 0.5) {
-    oColor = vec4((vColor.rgb + vEmissive.rgb) * vColor.a, 1.0);
+    oColor = Veiled(vec4((vColor.rgb + vEmissive.rgb) * vColor.a, 1.0));
     return;
   }
   vec3 n = normalize(vNormal);
@@ -64,7 +74,7 @@ void main() {
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
   vec3 c = vColor.rgb * (ambient + uLightColor * (diffuse + fill)) + uLightColor * highlight
          + (vColor.rgb * 0.5 + vEmissive.rgb) * rim + vEmissive.rgb;
-  oColor = vec4(c, vColor.a);
+  oColor = Veiled(vec4(c, vColor.a));
 }
 )";
 
@@ -117,7 +127,7 @@ void main() {
     float outer = exp(-across * across * 5.0) * (1.0 - smoothstep(0.75, 1.0, across)) * uGlow;
     core *= mix(0.25, 1.0, dash);
     vec3 c = uColor.rgb * (core * 0.6 + inner * 0.7 + outer * 0.45) + uCore * core * 1.1;
-    oColor = vec4(c * uColor.a, 1.0);
+    oColor = Veiled(vec4(c * uColor.a, 1.0));
   } else if (uMode == 2) {
     // Chevrons pointing along the line, marching with the scroll.
     float along = vUv.x * uTiling.x - across * 0.35 * max(uTiling.y, 0.0) + uScroll;
@@ -125,10 +135,10 @@ void main() {
     float stripe = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));
     float edge = 1.0 - smoothstep(0.75, 1.0, across);
     vec3 c = uColor.rgb * (0.45 + 0.85 * stripe);
-    oColor = vec4(c, uColor.a * edge * (0.5 + 0.5 * stripe));
+    oColor = Veiled(vec4(c, uColor.a * edge * (0.5 + 0.5 * stripe)));
   } else {
     float edge = 1.0 - smoothstep(0.7, 1.0, across);
-    oColor = vec4(uColor.rgb, uColor.a * edge);
+    oColor = Veiled(vec4(uColor.rgb, uColor.a * edge));
   }
 }
 )";
@@ -176,13 +186,13 @@ void main() {
   if (uTextured == 1) {
     vec4 t = texture(uTexture, vUv);
     if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-    oColor = vec4(c.rgb * t.rgb, c.a * t.a);
+    oColor = Veiled(vec4(c.rgb * t.rgb, c.a * t.a));
   } else {
     vec2 d = vUv * 2.0 - 1.0;
     float r2 = dot(d, d);
     float glow = exp(-r2 * 4.0) * (1.0 - smoothstep(0.8, 1.0, r2));
     float core = exp(-r2 * 18.0) * uCore;
-    oColor = vec4((c.rgb * glow + vec3(core)) * c.a, 1.0);
+    oColor = Veiled(vec4((c.rgb * glow + vec3(core)) * c.a, 1.0));
   }
 }
 )";
@@ -213,7 +223,7 @@ void main() {
 inline constexpr const char* kSkyFragment = R"(
 in vec3 vColor;
 out vec4 oColor;
-void main() { oColor = vec4(vColor, 1.0); }
+void main() { oColor = Veiled(vec4(vColor, 1.0)); }
 )";
 
 // The UI over the 3D frame: triangles in screen pixels, each vertex with
@@ -238,7 +248,7 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 oColor;
-void main() { oColor = texture(uTexture, vUv) * vColor; }
+void main() { oColor = Veiled(texture(uTexture, vUv) * vColor); }
 )";
 
 // Text: white, the glyph atlas's one channel its coverage.
@@ -247,14 +257,14 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 oColor;
-void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
+void main() { oColor = Veiled(vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r)); }
 )";
 
 inline constexpr const char* kUiPlainFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
-void main() { oColor = vColor; }
+void main() { oColor = Veiled(vColor); }
 )";
 
 }  // namespace engine::gl::shaders

@@ -55,6 +55,46 @@ class GlUi : public gl_test::OffscreenGlTest {
   ui::Canvas* canvas = nullptr;
 };
 
+TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
+  // A plate over the whole screen is folded into the shading of what lies
+  // under it; one a pixel short of the edge is blended as any image. Both
+  // must give the same picture: the 3D frame (a lit cube on the clear
+  // colour) and an image under the plate dimmed, an image over it not.
+  auto* cube = w.engine.CreateGameObject("cube");
+  auto material =
+      std::make_shared<engine::Material>(engine::ShaderDescription("Lit").AddColor("_BaseColor", Color::White()));
+  material->SetColor("_BaseColor", {0.2f, 0.8f, 0.4f, 1});
+  cube->AddComponent<engine::MeshRenderer>("cube", material);
+  ui::RectTransform* under = Element("Under", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 300}, {240, 240});
+  under->gameObject()->AddComponent<ui::Image>()->SetColor({1, 0.5f, 0, 1});
+  ui::RectTransform* plate = Element("Plate", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  plate->gameObject()->AddComponent<ui::Image>()->SetColor({0.1f, 0.2f, 0.3f, 0.6f});
+  ui::RectTransform* over = Element("Over", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, -300}, {240, 240});
+  over->gameObject()->AddComponent<ui::Image>()->SetColor({0.9f, 0.9f, 0.2f, 1});
+  Draw(720, 1280);
+  const auto centre = [](const ui::RectTransform* rt) {
+    return std::pair{static_cast<int>(rt->screenRect().center().x), static_cast<int>(rt->screenRect().center().y)};
+  };
+  // The clear colour, the cube, the image under the plate, the one over it.
+  const std::vector<std::pair<int, int>> points = {{40, 40}, {360, 640}, centre(under), centre(over)};
+  std::vector<Rgb> folded, blended;
+  for (const auto& [x, y] : points) folded.push_back(At(x, y));
+  plate->SetSizeDelta({-2, 0});  // a pixel short at either side
+  Draw(720, 1280);
+  for (const auto& [x, y] : points) blended.push_back(At(x, y));
+  for (size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(std::to_string(points[i].first) + "," + std::to_string(points[i].second));
+    EXPECT_NEAR(folded[i].r, blended[i].r, 2) << Str(folded[i]) << " / " << Str(blended[i]);
+    EXPECT_NEAR(folded[i].g, blended[i].g, 2);
+    EXPECT_NEAR(folded[i].b, blended[i].b, 2);
+  }
+  // And the plate did dim: the cube and the image under it are darker than
+  // the image over it shows its own colour.
+  EXPECT_LT(folded[1].g, 0.8f * 255 * 0.6f);
+  EXPECT_LT(folded[2].r, 160);
+  EXPECT_GT(folded[3].r, 225);
+}
+
 TEST_F(GlUi, AnImageFillsItsRectangleAtEveryResolution) {
   // 300 x 240 canvas units, its lower-left corner 90 right of and 120
   // above the canvas centre.
