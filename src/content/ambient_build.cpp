@@ -51,12 +51,14 @@ engine::ParticleSystem* Orb(engine::Engine& e, std::shared_ptr<engine::Material>
   s.looping = true;
   s.playOnAwake = true;
   s.duration = 2.f;
-  s.rateOverTime = 24.f;
+  // Each sprite is large and additive, so the trail is a score of them
+  // overlapping, not dozens: the pixels they cover are what a frame pays for.
+  s.rateOverTime = 10.f;
   s.startLifetime = 1.8f;
   s.startSpeed = 0.8f;
   s.startSize = 10.f;
-  s.startColor = Color(1.f, 1.f, 1.f, 0.7f);
-  s.maxParticles = 64;
+  s.startColor = Color(1.f, 1.f, 1.f, 0.9f);
+  s.maxParticles = 20;
   s.shape = engine::ParticleSystem::Shape::Sphere;
   s.shapeRadius = 1.2f;
   // The glow trails behind the moving orb instead of travelling with it.
