@@ -122,8 +122,11 @@ enum UiUniform { kUiScreen, kUiTexture };
 constexpr const char* kUiNames[] = {"uScreen", "uTexture"};
 
 // Cells of the sky grid across and up the screen.
-constexpr int kSkyColumns = 8;
-constexpr int kSkyRows = 32;
+// Few and large: a software rasteriser pays for every triangle's edges
+// across the screen, and the gradient bends only slowly (two columns and
+// sixteen rows stay within two levels of a grid four times as fine).
+constexpr int kSkyColumns = 2;
+constexpr int kSkyRows = 16;
 
 // The property ids the renderer reads, interned once.
 struct Properties {
