@@ -111,10 +111,12 @@ void SceneAssets::Build(engine::Engine& e) {
   s.startSize = 0.45f;
   s.startColor = engine::Color(1.f, 0.92f, 0.6f, 1.f);
   s.gravity = 7.f;
-  s.maxParticles = 220;
+  // Two emitters of these fill the screen: pieces are what the frame pays
+  // for on a software rasteriser, so the shower is thick but not crowded.
+  s.maxParticles = 140;
   s.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-  s.rateOverTime = 90.f;
-  s.burstCount = 80;
+  s.rateOverTime = 60.f;
+  s.burstCount = 50;
   s.shape = engine::ParticleSystem::Shape::Cone;
   s.shapeAngle = 18.f;
   s.shapeRadius = 0.6f;
