@@ -1,6 +1,7 @@
 #include "content/shaders.h"
 
 #include <string>
+#include <string_view>
 
 namespace content {
 
@@ -10,19 +11,23 @@ using engine::Color;
 using engine::ShaderDescription;
 using engine::Vector4;
 
+namespace {
+// Lit and Glow surfaces take the same properties.
+ShaderDescription LitSurface(std::string_view name) {
+  return ShaderDescription(std::string(name))
+      .AddColor("_BaseColor", Color::White())
+      .AddColor("_Color", Color::White())
+      .AddColor("_EmissiveColor", Color::Black());
+}
+}  // namespace
+
 const ShaderDescription& Lit() {
-  static const ShaderDescription s = ShaderDescription(std::string(kLit))
-                                         .AddColor("_BaseColor", Color::White())
-                                         .AddColor("_Color", Color::White())
-                                         .AddColor("_EmissiveColor", Color::Black());
+  static const ShaderDescription s = LitSurface(kLit);
   return s;
 }
 
 const ShaderDescription& Glow() {
-  static const ShaderDescription s = ShaderDescription(std::string(kGlow))
-                                         .AddColor("_BaseColor", Color::White())
-                                         .AddColor("_Color", Color::White())
-                                         .AddColor("_EmissiveColor", Color::Black());
+  static const ShaderDescription s = LitSurface(kGlow);
   return s;
 }
 
