@@ -314,6 +314,7 @@ bool GlRenderer::BuildPrograms(const char* preamble) {
     }
     for (size_t i = 0; i < s.uniformCount; ++i) s.program->loc[i] = glGetUniformLocation(s.program->id, s.uniforms[i]);
     s.program->veil = glGetUniformLocation(s.program->id, "uVeil");
+    s.program->veilHole = glGetUniformLocation(s.program->id, "uVeilHole");
   }
   return true;
 }
@@ -819,46 +820,28 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
 int GlRenderer::FindVeil(const RenderList& list, int width, int height) {
   m_veilColor = Color::Clear();
   m_veilKeep = 1.f;
+  m_veilHole = Vector4(0.f);
   const UiDrawList& ui = list.ui();
-  const auto& vertices = ui.vertices();
-  const auto& indices = ui.indices();
   const auto& batches = ui.batches();
-  const float sw = static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
-  const float sh = static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
   for (size_t i = batches.size(); i-- > 0;) {
     const UiBatch& b = batches[i];
-    if (b.texture || b.indexCount != 6) continue;
-    const UiVertex& first = vertices[indices[b.firstIndex]];
-    Vector2 lo = first.position, hi = first.position;
-    bool plain = true;
-    for (uint32_t k = 0; k < 6 && plain; ++k) {
-      const UiVertex& v = vertices[indices[b.firstIndex + k]];
-      plain = v.color == first.color;
-      lo = glm::min(lo, v.position);
-      hi = glm::max(hi, v.position);
-    }
-    // One quad: its two triangles share a diagonal, so their area is the
-    // box's only when they tile it.
-    if (!plain || lo.x > 0.f || lo.y > 0.f || hi.x < sw || hi.y < sh) continue;
-    double area = 0.0;
-    for (uint32_t k = 0; k < 6; k += 3) {
-      const Vector2 a = vertices[indices[b.firstIndex + k]].position;
-      const Vector2 p = vertices[indices[b.firstIndex + k + 1]].position - a;
-      const Vector2 q = vertices[indices[b.firstIndex + k + 2]].position - a;
-      area += 0.5 * std::abs(static_cast<double>(p.x) * q.y - static_cast<double>(p.y) * q.x);
-    }
-    const double box = static_cast<double>(hi.x - lo.x) * static_cast<double>(hi.y - lo.y);
-    if (std::abs(area - box) > 1e-3 * box) continue;
-    const Color& c = first.color;
+    if (!b.plate || b.indexCount == 0) continue;
+    const Color& c = ui.vertices()[ui.indices()[b.firstIndex]].color;
     const float a = std::clamp(c.a, 0.f, 1.f);
     m_veilColor = Color(c.r * a, c.g * a, c.b * a, 0.f);
     m_veilKeep = 1.f - a;
+    // The hole in this target's pixels, where the list is shown stretched.
+    const float sx = static_cast<float>(width) / static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
+    const float sy =
+        static_cast<float>(height) / static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
+    m_veilHole = b.plateHole * Vector4(sx, sy, sx, sy);
     return static_cast<int>(i);
   }
   return -1;
 }
 
 void GlRenderer::UseVeil(const Program& p, bool additive) const {
+  glUniform4f(p.veilHole, m_veilHole.x, m_veilHole.y, m_veilHole.z, m_veilHole.w);
   if (additive)
     glUniform4f(p.veil, 0.f, 0.f, 0.f, m_veilKeep);
   else

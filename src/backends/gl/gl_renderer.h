@@ -98,7 +98,8 @@ class GlRenderer {
   struct Program {
     unsigned id = 0;
     int loc[16] = {};  // uniform locations, looked up once
-    int veil = -1;     // every program's uVeil
+    int veil = -1;     // every program's uVeil and uVeilHole
+    int veilHole = -1;
   };
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
@@ -151,8 +152,8 @@ class GlRenderer {
   void BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& cameraPosition);
   void DrawSprites(const RenderList& list, const TextureLibrary& textures);
   void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height);
-  // The last UI batch that is one plain quad over the whole screen, or -1;
-  // it is folded into everything drawn before it (see kVeilFragment).
+  // The last UI batch that is a plate over the whole screen, or -1; it is
+  // folded into everything drawn before it (see kVeilFragment).
   int FindVeil(const RenderList& list, int width, int height);
   // The veil for the program in use: additive passes only keep its dimming.
   void UseVeil(const Program& p, bool additive) const;
@@ -187,6 +188,7 @@ class GlRenderer {
   int m_veilBatch = -1;
   Color m_veilColor = Color::Clear();  // its colour times its alpha
   float m_veilKeep = 1.f;              // one minus its alpha
+  Vector4 m_veilHole{0.f};             // where it does not reach, in pixels
   Matrix4 m_viewProj{1.f};
   int m_drawCalls = 0;
 };

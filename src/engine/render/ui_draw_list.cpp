@@ -106,7 +106,8 @@ void UiDrawList::Walk(const Transform& t) {
 }
 
 void UiDrawList::UseTexture(TextureHandle texture) {
-  if (!m_batches.empty() && m_batches.back().texture == texture) return;
+  if (!m_batchClosed && !m_batches.empty() && m_batches.back().texture == texture) return;
+  m_batchClosed = false;
   UiBatch b;
   b.texture = texture;
   b.firstIndex = static_cast<uint32_t>(m_indices.size());
@@ -345,8 +346,31 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
       break;
     }
   }
+  const bool plate = CoversScreen(tex, image, r, m);
+  if (plate) {
+    m_batchClosed = true;  // a batch of its own
+    UseTexture(TextureHandle{});
+  }
   FlushPieces(image, rt, m, color);
+  if (plate && m_holes.size() <= 1) {
+    UiBatch& b = m_batches.back();
+    b.plate = true;
+    if (!m_holes.empty() && m_holes[0].width > 0.f && m_holes[0].height > 0.f) {
+      const Vector2 a = Apply(m, m_holes[0].min()), c = Apply(m, m_holes[0].max());
+      b.plateHole = Vector4(glm::min(a, c), glm::max(a, c));
+    }
+  }
+  if (plate) m_batchClosed = true;
   m_drawn.push_back(&image);
+}
+
+bool UiDrawList::CoversScreen(const Texture* tex, const ui::Image& image, const Rect& r, const Matrix4& m) const {
+  if (tex || m_pieces.size() != 1 || image.type() == ui::Image::Type::Filled) return false;
+  // Unturned, and reaching every edge.
+  if (std::abs(m[0][1]) > 1e-6f || std::abs(m[1][0]) > 1e-6f) return false;
+  const Vector2 a = Apply(m, r.min()), c = Apply(m, r.max());
+  const Vector2 lo = glm::min(a, c), hi = glm::max(a, c);
+  return lo.x <= 0.f && lo.y <= 0.f && hi.x >= static_cast<float>(m_width) && hi.y >= static_cast<float>(m_height);
 }
 
 void UiDrawList::EmitText(const ui::Text& text, const ui::RectTransform& rt) {

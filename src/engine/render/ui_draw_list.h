@@ -58,6 +58,12 @@ struct UiBatch {
   uint32_t indexCount = 0;
   uint32_t firstVertex = 0;
   uint32_t vertexCount = 0;
+  // A plain plate over the whole screen, less at most one hole, alone in
+  // its batch: a renderer may fold it into what lies under it instead of
+  // blending it over. The hole in screen pixels (min x, min y, max x,
+  // max y), empty when there is none.
+  bool plate = false;
+  Vector4 plateHole{0.f};
 };
 
 class UiDrawList {
@@ -85,6 +91,8 @@ class UiDrawList {
   void EmitImage(ui::Image& image, const ui::RectTransform& rt);
   void EmitText(const ui::Text& text, const ui::RectTransform& rt);
   void UseTexture(TextureHandle texture);
+  // Whether an image is a plain plate over the whole screen.
+  bool CoversScreen(const Texture* tex, const ui::Image& image, const ui::Rect& r, const Matrix4& m) const;
   void AddPiece(const Matrix4& m, const Piece& p, const Color& color);
   // Adds the pieces in m_pieces, less the image's holes.
   void FlushPieces(const ui::Image& image, const ui::RectTransform& rt, const Matrix4& m, const Color& color);
@@ -95,6 +103,7 @@ class UiDrawList {
   std::vector<UiVertex> m_vertices;
   std::vector<uint32_t> m_indices;
   std::vector<UiBatch> m_batches;
+  bool m_batchClosed = false;  // the last batch takes nothing more
   std::vector<const ui::Graphic*> m_drawn;
   std::vector<ui::Canvas*> m_canvases;
   std::vector<Piece> m_pieces;

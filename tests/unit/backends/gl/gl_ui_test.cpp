@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
@@ -56,43 +57,83 @@ class GlUi : public gl_test::OffscreenGlTest {
 };
 
 TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
-  // A plate over the whole screen is folded into the shading of what lies
-  // under it; one a pixel short of the edge is blended as any image. Both
-  // must give the same picture: the 3D frame (a lit cube on the clear
-  // colour) and an image under the plate dimmed, an image over it not.
+  // A plate over the whole screen, with or without a hole, is folded into
+  // the shading of what lies under it; one a pixel short of the edge is
+  // blended as any image. Both must give the same picture: the 3D frame (a
+  // lit cube and a bright additive beam on the clear colour) and an image
+  // under the plate dimmed, an image over it and the hole not.
   auto* cube = w.engine.CreateGameObject("cube");
   auto material =
       std::make_shared<engine::Material>(engine::ShaderDescription("Lit").AddColor("_BaseColor", Color::White()));
   material->SetColor("_BaseColor", {0.2f, 0.8f, 0.4f, 1});
   cube->AddComponent<engine::MeshRenderer>("cube", material);
+  auto* line = w.engine.CreateGameObject("beam")->AddComponent<engine::LineRenderer>();
+  line->SetUseWorldSpace(true);
+  line->SetPosition(0, {-3, -1.5f, 0});
+  line->SetPosition(1, {3, -1.5f, 0});
+  line->SetWidth(0.2f, 0.2f);
+  auto beam = std::make_shared<engine::Material>(
+      engine::ShaderDescription("Beam").AddColor("_Color", Color::White()).AddColor("_EmissiveColor", Color::White()));
+  beam->SetColor("_Color", {1, 0.2f, 0.1f, 1});
+  line->SetSharedMaterial(beam);
   ui::RectTransform* under = Element("Under", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 300}, {240, 240});
   under->gameObject()->AddComponent<ui::Image>()->SetColor({1, 0.5f, 0, 1});
   ui::RectTransform* plate = Element("Plate", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  plate->gameObject()->AddComponent<ui::Image>()->SetColor({0.1f, 0.2f, 0.3f, 0.6f});
+  auto* plateImage = plate->gameObject()->AddComponent<ui::Image>();
+  plateImage->SetColor({0.1f, 0.2f, 0.3f, 0.6f});
   ui::RectTransform* over = Element("Over", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, -300}, {240, 240});
   over->gameObject()->AddComponent<ui::Image>()->SetColor({0.9f, 0.9f, 0.2f, 1});
-  Draw(720, 1280);
-  const auto centre = [](const ui::RectTransform* rt) {
-    return std::pair{static_cast<int>(rt->screenRect().center().x), static_cast<int>(rt->screenRect().center().y)};
-  };
-  // The clear colour, the cube, the image under the plate, the one over it.
-  const std::vector<std::pair<int, int>> points = {{40, 40}, {360, 640}, centre(under), centre(over)};
-  std::vector<Rgb> folded, blended;
-  for (const auto& [x, y] : points) folded.push_back(At(x, y));
-  plate->SetSizeDelta({-2, 0});  // a pixel short at either side
-  Draw(720, 1280);
-  for (const auto& [x, y] : points) blended.push_back(At(x, y));
-  for (size_t i = 0; i < points.size(); ++i) {
-    SCOPED_TRACE(std::to_string(points[i].first) + "," + std::to_string(points[i].second));
-    EXPECT_NEAR(folded[i].r, blended[i].r, 2) << Str(folded[i]) << " / " << Str(blended[i]);
-    EXPECT_NEAR(folded[i].g, blended[i].g, 2);
-    EXPECT_NEAR(folded[i].b, blended[i].b, 2);
+  ui::RectTransform* window = Element("Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
+  auto* hole = window->gameObject()->AddComponent<ui::Hole>();
+
+  for (const bool withHole : {false, true}) {
+    SCOPED_TRACE(withHole ? "with a hole" : "without a hole");
+    if (withHole) plateImage->AddHole(hole);
+    plate->SetSizeDelta({0, 0});
+    Draw(720, 1280);
+    const auto centre = [](const ui::RectTransform* rt) {
+      return std::pair{static_cast<int>(rt->screenRect().center().x), static_cast<int>(rt->screenRect().center().y)};
+    };
+    // The clear colour, the cube (in the hole when there is one), the
+    // beam's core, the image under the plate, the one over it.
+    const engine::Vector4 clip =
+        camera->projectionMatrix() * camera->viewMatrix() * engine::Vector4(0.f, -1.5f, 0.f, 1.f);
+    const int beamRow = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 1280.f);
+    const std::vector<std::pair<int, int>> points = {{40, 40}, centre(window), {360, beamRow}, centre(under),
+                                                     centre(over)};
+    std::vector<Rgb> folded, blended;
+    for (const auto& [x, y] : points) folded.push_back(At(x, y));
+    plate->SetSizeDelta({-2, 0});  // a pixel short at either side
+    Draw(720, 1280);
+    for (const auto& [x, y] : points) blended.push_back(At(x, y));
+    for (size_t i = 0; i < points.size(); ++i) {
+      SCOPED_TRACE(std::to_string(points[i].first) + "," + std::to_string(points[i].second));
+      const int f[] = {folded[i].r, folded[i].g, folded[i].b}, b[] = {blended[i].r, blended[i].g, blended[i].b};
+      for (int k = 0; k < 3; ++k) {
+        if (i == 2) {
+          // Where additive light saturates, a blend clamps the sum once and
+          // the fold each layer: the beam's core may show somewhat
+          // brighter, never darker, and well below undimmed.
+          EXPECT_GE(f[k], b[k] - 3) << Str(folded[i]) << " / " << Str(blended[i]);
+          EXPECT_LE(f[k], b[k] + 40) << Str(folded[i]) << " / " << Str(blended[i]);
+        } else {
+          EXPECT_NEAR(f[k], b[k], 3) << Str(folded[i]) << " / " << Str(blended[i]);
+        }
+      }
+    }
+    // And the plate did dim: the cube unless it shows through the hole, the
+    // beam and the image under it; the image over it keeps its colour.
+    if (withHole) {
+      EXPECT_GT(folded[1].g, 0.8f * 255 * 0.6f);
+    } else {
+      EXPECT_LT(folded[1].g, 0.8f * 255 * 0.6f);
+    }
+    // A core bright past white shows as white dimmed, no brighter.
+    EXPECT_GT(folded[2].r, 90);
+    EXPECT_LT(folded[2].r, 140);
+    EXPECT_LT(folded[3].r, 160);
+    EXPECT_GT(folded[4].r, 225);
   }
-  // And the plate did dim: the cube and the image under it are darker than
-  // the image over it shows its own colour.
-  EXPECT_LT(folded[1].g, 0.8f * 255 * 0.6f);
-  EXPECT_LT(folded[2].r, 160);
-  EXPECT_GT(folded[3].r, 225);
 }
 
 TEST_F(GlUi, AnImageFillsItsRectangleAtEveryResolution) {
