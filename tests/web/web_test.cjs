@@ -319,6 +319,53 @@ const cases = {
     noConsoleErrors(page, 'in the settings');
   },
 
+  // The privacy policy opens in a new tab of the player's browser, which
+  // gets no handle on the game's page; the game's tab plays on.
+  async pages(browser, url) {
+    const page = await phonePage(browser, 390, 844);
+    let newTabs = 0;
+    browser.on('targetcreated', (t) => { if (t.type() === 'page') ++newTabs; });
+    await open(page, url);
+    // What the game asks of window.open, and the tab it gets (the page's
+    // host is not reachable from here; the address asked for is what counts).
+    await page.evaluate(() => {
+      const real = window.open;
+      window.open = function (...args) {
+        const w = real.apply(window, args);
+        window.glintOpened = { url: args[0], target: args[1], tab: w };
+        return w;
+      };
+    });
+    await frames(page, 30);
+    await tapControl(page, 'SettingsButton');
+    // The new tab puts the game's in the background, where animation
+    // frames stop: the touch ends without waiting for one.
+    let button;
+    for (let i = 0; i < 40 && !button; ++i) {
+      await frames(page, 5);
+      button = (await controls(page)).list.find((c) => c.name === 'PrivacyPolicyButton');
+    }
+    if (!check(button, 'no Privacy Policy button in the settings')) return;
+    const p = await toCss(page, button.left + button.width / 2, button.top + button.height / 2);
+    await page.touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+    await frames(page, 3);
+    await page.touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForFunction(() => window.glintOpened !== undefined, { timeout: 10000, polling: 50 }).catch(() => {});
+    const asked = await page.evaluate(() => window.glintOpened &&
+      { url: window.glintOpened.url, target: window.glintOpened.target, tab: !!window.glintOpened.tab,
+        opener: window.glintOpened.tab ? window.glintOpened.tab.opener : 'no tab' });
+    if (!check(asked, 'the game did not open the privacy policy')) return;
+    check(/^https?:\/\/[^/]+\/glintmaze-privacy-policy\/$/.test(asked.url), `the game opened ${asked.url}`);
+    for (let i = 0; i < 100 && newTabs === 0; ++i) await new Promise((r) => setTimeout(r, 50));
+    check(asked.target === '_blank' && asked.tab && newTabs === 1, `no new tab for the page (${newTabs} opened)`);
+    check(asked.opener === null, "the new tab keeps a handle on the game's page");
+    check(!said(page, 'OpenUrl()'), 'the game says the page did not open: ' + page.glintLog.out.slice(-2).join(' | '));
+    await page.bringToFront();
+    await frames(page, 10);
+    check((await controls(page)).list.some((c) => c.name === 'PrivacyPolicyButton'), 'the game stopped drawing');
+    noConsoleErrors(page, 'opening the privacy policy');
+  },
+
   // ?autoplay=1-10 clears the whole of level 1 and leaves 2-1 open.
   async autoplayLevel1(browser, url) {
     const page = await phonePage(browser, 390, 844);
