@@ -120,11 +120,11 @@ async function withBrowser(fn) {
   }
 }
 
-// A page held as a phone: touch only, the given CSS size, collecting what
-// the console says.
-async function phonePage(browser, width, height) {
+// A page held as a phone: touch only, the given CSS size and pixel density,
+// collecting what the console says.
+async function phonePage(browser, width, height, density = 1) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: density });
   const log = { errors: [], out: [] };
   page.on('console', (m) => {
     if (m.type() === 'error') log.errors.push(m.text());
@@ -364,6 +364,32 @@ const cases = {
     await frames(page, 10);
     check((await controls(page)).list.some((c) => c.name === 'PrivacyPolicyButton'), 'the game stopped drawing');
     noConsoleErrors(page, 'opening the privacy policy');
+  },
+
+  // A dense phone screen: the canvas has at most two pixels to the CSS
+  // pixel, the menu fills it, and touches land where they are made.
+  async density(browser, url) {
+    for (const [density, ratio] of [[2, 2], [3, 2]]) {
+      const page = await phonePage(browser, 390, 844, density);
+      await open(page, url);
+      await frames(page, 20);
+      const size = await page.evaluate(() => [canvas.width, canvas.height]);
+      check(size[0] === 390 * ratio && size[1] === 844 * ratio,
+            `at density ${density} the canvas is ${size} for a 390x844 page`);
+      const c = await controlsInside(page, `menu at density ${density}`);
+      check(c.width === size[0] && c.height === size[1], `the game draws ${c.width}x${c.height} on a ${size} canvas`);
+      const png = await shot(page, `menu-390x844-density-${density}`);
+      check(colourCount(png) > 20, `the menu at density ${density} looks blank`);
+      await tapControl(page, 'PlayButton');
+      let names = [];
+      for (let i = 0; i < 40 && !names.some((n) => /Level/i.test(n)); ++i) {
+        await frames(page, 5);
+        names = (await controls(page)).list.map((k) => k.name);
+      }
+      check(names.some((n) => /Level/i.test(n)), `at density ${density} Play did not reach the level list: ${names}`);
+      noConsoleErrors(page, `at density ${density}`);
+      await page.close();
+    }
   },
 
   // ?autoplay=1-10 clears the whole of level 1 and leaves 2-1 open.
