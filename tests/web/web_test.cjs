@@ -430,14 +430,37 @@ const cases = {
     }
   },
 
-  // Frame times of a stage at 720x1280 (not a test: make web-bench).
+  // Frame times of a stage at 720x1280 (not a test: make web-bench): the
+  // game's own (its work and the GPU's, waited for), the page's animation
+  // frames as the browser delivered them (the compositor's share too), the
+  // download and the start.
   async benchmark(browser, url) {
     const stage = process.env.STAGE || '10-10';
     const page = await phonePage(browser, 720, 1280);
     await open(page, url + `?stage=${stage}&benchmark-frames=600&no-ads`);
+    await page.evaluate(() => {
+      window.glintFrameStamps = [];
+      const stamp = (t) => {
+        window.glintFrameStamps.push(t);
+        if (window.glintExitCode === undefined) requestAnimationFrame(stamp);
+      };
+      requestAnimationFrame(stamp);
+    });
     check(await waitForEnd(page, 300000) === 0, 'the benchmark run failed');
     const firstFrame = await page.evaluate(() => window.glintFirstFrameMs);
     for (const l of page.glintLog.out) if (/frame ms/.test(l)) console.log(`stage ${stage} at 720x1280: ${l}`);
+    const stamps = await page.evaluate(() => window.glintFrameStamps);
+    const gaps = stamps.slice(1).map((t, i) => t - stamps[i]).sort((a, b) => a - b);
+    if (gaps.length > 0) {
+      const late = gaps.filter((g) => g > 1.5 * 1000 / 60).length;
+      console.log(`animation frames: median ${gaps[gaps.length >> 1].toFixed(1)} ms, ` +
+                  `p99 ${gaps[Math.min(gaps.length - 1, Math.ceil(0.99 * gaps.length) - 1)].toFixed(1)} ms, ` +
+                  `${(100 * late / gaps.length).toFixed(1)}% later than a 60 Hz frame`);
+    }
+    let gzip = 0;
+    for (const f of ['index.html', 'glintmaze.js', 'glintmaze.wasm', 'glintmaze.data'])
+      gzip += zlib.gzipSync(fs.readFileSync(path.join(root, f)), { level: 9 }).length;
+    console.log(`download: ${(gzip / 1e6).toFixed(2)} MB gzip-compressed`);
     console.log(`page load to first frame: ${firstFrame.toFixed(0)} ms`);
   },
 };
