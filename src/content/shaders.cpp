@@ -18,6 +18,14 @@ const ShaderDescription& Lit() {
   return s;
 }
 
+const ShaderDescription& Glow() {
+  static const ShaderDescription s = ShaderDescription(std::string(kGlow))
+                                         .AddColor("_BaseColor", Color::White())
+                                         .AddColor("_Color", Color::White())
+                                         .AddColor("_EmissiveColor", Color::Black());
+  return s;
+}
+
 const ShaderDescription& Matte() {
   static const ShaderDescription s = ShaderDescription(std::string(kMatte))
                                          .AddColor("_BaseColor", Color::White())
@@ -66,7 +74,7 @@ const ShaderDescription& UI() {
 }
 
 const std::vector<const ShaderDescription*>& All() {
-  static const std::vector<const ShaderDescription*> all = {&Lit(), &Matte(), &Beam(), &Track(), &Wire(), &Particle(), &Sky(), &UI()};
+  static const std::vector<const ShaderDescription*> all = {&Lit(), &Glow(), &Matte(), &Beam(), &Track(), &Wire(), &Particle(), &Sky(), &UI()};
   return all;
 }
 
@@ -92,6 +100,10 @@ MaterialLibrary::MaterialPtr MaterialLibrary::Get(const engine::ShaderDescriptio
 
 MaterialLibrary::MaterialPtr MaterialLibrary::Lit(const engine::Color& base, const engine::Color& emissive) {
   return Get(Shaders::Lit(), "_BaseColor", base, "_EmissiveColor", emissive);
+}
+
+MaterialLibrary::MaterialPtr MaterialLibrary::Glow(const engine::Color& base, const engine::Color& emissive) {
+  return Get(Shaders::Glow(), "_BaseColor", base, "_EmissiveColor", emissive);
 }
 
 MaterialLibrary::MaterialPtr MaterialLibrary::Matte(const engine::Color& base) {

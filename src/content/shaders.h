@@ -4,6 +4,10 @@
 //   Lit      surfaces: colour = _BaseColor x _Color, plus _EmissiveColor as
 //            glow. _BaseColor is the object's own colour (targets switch it
 //            when lit), _Color a tint whose alpha fades the object.
+//   Glow     Lit surfaces that also spill a halo of their _EmissiveColor
+//            round them: the bodies that shine when lit (targets,
+//            launchers). Other Lit glow stays on the surface, so a halo
+//            means light.
 //   Matte    surfaces drawn as Lit but without a glow property, so a
 //            launcher's pulse (it writes every _EmissiveColor of its
 //            body) leaves them unlit: nozzles, frames, mirror backs.
@@ -36,6 +40,7 @@ namespace content {
 namespace Shaders {
 
 inline constexpr std::string_view kLit = "Lit";
+inline constexpr std::string_view kGlow = "Glow";
 inline constexpr std::string_view kMatte = "Matte";
 inline constexpr std::string_view kBeam = "Beam";
 inline constexpr std::string_view kTrack = "Track";
@@ -45,6 +50,7 @@ inline constexpr std::string_view kSky = "Sky";
 inline constexpr std::string_view kUI = "UI";
 
 const engine::ShaderDescription& Lit();
+const engine::ShaderDescription& Glow();
 const engine::ShaderDescription& Matte();
 const engine::ShaderDescription& Beam();
 const engine::ShaderDescription& Track();
@@ -66,6 +72,7 @@ class MaterialLibrary {
 
   // The same colours always answer the same material.
   MaterialPtr Lit(const engine::Color& base, const engine::Color& emissive = engine::Color::Black());
+  MaterialPtr Glow(const engine::Color& base, const engine::Color& emissive = engine::Color::Black());
   MaterialPtr Matte(const engine::Color& base);
   MaterialPtr Beam(const engine::Color& color);
   MaterialPtr Track(const engine::Color& color);

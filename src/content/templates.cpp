@@ -130,13 +130,13 @@ GameObject* BuildLauncher(engine::Engine& e, GameAssets& a) {
   GameObject* root = e.CreateTemplate("LaserLauncher");
   auto* launcher = root->AddComponent<Veltrane::LaserLauncher>();
   launcher->SetKind(Veltrane::LASER_LAUNCHER);
-  // The body glows in the beam's colour (every Lit material below pulses);
+  // The body glows in the beam's colour (every glowing material below pulses);
   // a dark barrel on the +z face ends in a glowing muzzle where the beam
   // starts. Both stop short of the launch point.
-  GameObject* body = Part(e, root, "Body", "cube", mats.Lit(kLauncherBody), Vector3(0.9f * kBodySize));
+  GameObject* body = Part(e, root, "Body", "cube", mats.Glow(kLauncherBody), Vector3(0.9f * kBodySize));
   Part(e, root, "Nozzle", "cylinder", mats.Matte(kLauncherBarrel), {0.46f, 0.2f, 0.46f}, {0.f, 0.f, 0.52f},
        {90.f, 0.f, 0.f});
-  Part(e, root, "Muzzle", "torus", mats.Lit(kLauncherMuzzle), {0.36f, 0.5f, 0.36f}, {0.f, 0.f, 0.62f},
+  Part(e, root, "Muzzle", "torus", mats.Glow(kLauncherMuzzle), {0.36f, 0.5f, 0.36f}, {0.f, 0.f, 0.62f},
        {90.f, 0.f, 0.f});
   ColliderChild(e, root)->AddComponent<engine::BoxCollider>()->SetSize(Vector3(kBodySize));
   GameObject* launchPoint = e.CreateTemplate("LaunchPoint", &root->transform());
@@ -230,7 +230,7 @@ GameObject* BuildFocus(engine::Engine& e, GameAssets& a) {
   auto* focus = root->AddComponent<Veltrane::Focus>();
   focus->SetKind(Veltrane::FOCUS);
   // The body must be the first renderer: the target tints the first one it finds.
-  GameObject* body = Part(e, root, "Body", "sphere", mats.Lit(kFocusDark), Vector3(0.8f * kBodySize));
+  GameObject* body = Part(e, root, "Body", "sphere", mats.Glow(kFocusDark), Vector3(0.8f * kBodySize));
   Part(e, root, "Ring", "torus", mats.Lit(kFocusRing), Vector3(1.f, 1.6f, 1.f) * kBodySize, Vector3(0.f),
        {90.f, 0.f, 0.f});
   ColliderChild(e, root)->AddComponent<engine::SphereCollider>()->SetRadius(0.5f * kBodySize);

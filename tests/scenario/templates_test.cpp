@@ -204,7 +204,9 @@ TEST(ShaderCatalogue, DeclaresTheNamedPropertiesWithTheirDefaults) {
   };
   const std::vector<Row> rows = {
       {"Lit", "_BaseColor", T::Color, {1, 1, 1, 1}},       {"Lit", "_Color", T::Color, {1, 1, 1, 1}},
-      {"Lit", "_EmissiveColor", T::Color, {0, 0, 0, 1}},   {"Matte", "_BaseColor", T::Color, {1, 1, 1, 1}},
+      {"Lit", "_EmissiveColor", T::Color, {0, 0, 0, 1}},   {"Glow", "_BaseColor", T::Color, {1, 1, 1, 1}},
+      {"Glow", "_Color", T::Color, {1, 1, 1, 1}},          {"Glow", "_EmissiveColor", T::Color, {0, 0, 0, 1}},
+      {"Matte", "_BaseColor", T::Color, {1, 1, 1, 1}},
       {"Matte", "_Color", T::Color, {1, 1, 1, 1}},         {"Beam", "_Color", T::Color, {1, 1, 1, 1}},
       {"Beam", "_EmissiveColor", T::Color, {1, 1, 1, 1}},  {"Beam", "_Pattern", T::Vector, {0, 0, 0, 0}},
       {"Track", "_Color", T::Color, {1, 1, 1, 1}},

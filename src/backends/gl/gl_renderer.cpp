@@ -141,11 +141,12 @@ const Properties& Ids() {
   return p;
 }
 
-enum class Look { Lit, Beam, Track, Particle, Wire, Other };
+enum class Look { Lit, Glow, Beam, Track, Particle, Wire, Other };
 Look LookOf(const Material* m) {
   if (!m) return Look::Lit;
   const std::string& s = m->shaderName();
   if (s == "Lit") return Look::Lit;
+  if (s == "Glow") return Look::Glow;
   if (s == "Beam") return Look::Beam;
   if (s == "Track") return Look::Track;
   if (s == "Particle") return Look::Particle;
@@ -518,7 +519,9 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
     m_instances.push_back({d.model, Vector4(n[0], 0.f), Vector4(n[1], 0.f), Vector4(n[2], 0.f), c.ToVector(),
                            Vector4(e.r, e.g, e.b, unlit ? 1.f : 0.f)});
-    AddHalo(list, d.model, Color(e.r * c.a, e.g * c.a, e.b * c.a, 1.f));
+    // Only bodies that shine spill light round them; a carrier's or a
+    // mirror's own glow stays on its surface.
+    if (look == Look::Glow) AddHalo(list, d.model, Color(e.r * c.a, e.g * c.a, e.b * c.a, 1.f));
   };
   for (uint32_t i : m_opaque) add(i);
   for (uint32_t i : m_transparent) add(i);

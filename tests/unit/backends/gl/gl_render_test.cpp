@@ -273,9 +273,9 @@ TEST_F(GlRender, GlowSpillsLightAroundBeamsAndEmissiveBodies) {
   line->SetWidth(0.1f, 0.1f);
   line->SetSharedMaterial(Make("Beam", "_Color", {1, 0.5f, 0, 1}));
   line->sharedMaterial()->SetColor("_EmissiveColor", {1, 1, 1, 1});
-  auto material = Make("Lit", "_BaseColor", {0.2f, 0.2f, 0.2f, 1});
+  auto material = Make("Glow", "_BaseColor", {0.2f, 0.2f, 0.2f, 1});
   material->SetColor("_EmissiveColor", {0, 1, 0, 1});
-  Body("cube", material, {0, -1, 0});
+  auto* cube = Body("cube", material, {0, -1, 0});
 
   // A unit is about 28 pixels here: beneath the beam by twice its width,
   // and just beside the cube.
@@ -291,6 +291,13 @@ TEST_F(GlRender, GlowSpillsLightAroundBeamsAndEmissiveBodies) {
   EXPECT_GT(nearBeam().r, beamOff.r + 10);
   EXPECT_GT(besideCube().g, cubeOff.g + 15);
   EXPECT_NEAR(besideCube().r, cubeOff.r, 3) << "the halo has the emissive colour";
+
+  // A plain lit body's glow stays on its surface: no halo beside it.
+  auto plain = Make("Lit", "_BaseColor", {0.2f, 0.2f, 0.2f, 1});
+  plain->SetColor("_EmissiveColor", {0, 1, 0, 1});
+  cube->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(plain);
+  Draw();
+  EXPECT_NEAR(besideCube().g, cubeOff.g, 3);
 }
 
 TEST_F(GlRender, DrawingFramesAllocatesNothing) {
