@@ -21,9 +21,10 @@ target_link_options(glintmaze PRIVATE
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  "SHELL:--js-library ${web_dir}/library_pixel_ratio.js"
   "SHELL:--pre-js ${web_dir}/pre.js"
   "SHELL:--shell-file ${web_dir}/shell.html")
-set_property(TARGET glintmaze APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${web_dir}/shell.html)
+set_property(TARGET glintmaze APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${web_dir}/shell.html ${web_dir}/library_pixel_ratio.js)
 
 # The page itself, next to the script it loads.
 add_custom_command(TARGET glintmaze POST_BUILD

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-web}
 shift || true
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(menu taps settings layout autoplayLevel1)
+[ ${#cases[@]} -gt 0 ] || cases=(menu taps settings pages layout density autoplayLevel1)
 cache=${GLINTMAZE_WEB_DEPS:-${HOME}/.cache/glintmaze-web-deps}
 export NODE_PATH="$cache/node/node_modules${NODE_PATH:+:$NODE_PATH}"
 

@@ -26,6 +26,7 @@
 #include "backends/sdl/run_script.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_haptic.h"
+#include "backends/sdl/sdl_open_url.h"
 #include "backends/sdl/sdl_window.h"
 #include "content/app_icon.h"
 #include "content/scenes.h"
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
     haptic.Open(eng.Get<engine::Vibrator>());
     engine::startup::Mark("sound device, rumble");
     // Web pages open in the desktop's browser; headless runs only record them.
-    eng.Get<engine::UrlOpener>().SetHandler(engine::OpenInSystemBrowser);
+    eng.Get<engine::UrlOpener>().SetHandler(engine::sdl::OpenUrl);
   }
   engine::headless::Config config;
   config.width = opt.width;

@@ -120,11 +120,11 @@ async function withBrowser(fn) {
   }
 }
 
-// A page held as a phone: touch only, the given CSS size, collecting what
-// the console says.
-async function phonePage(browser, width, height) {
+// A page held as a phone: touch only, the given CSS size and pixel density,
+// collecting what the console says.
+async function phonePage(browser, width, height, density = 1) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: density });
   const log = { errors: [], out: [] };
   page.on('console', (m) => {
     if (m.type() === 'error') log.errors.push(m.text());
@@ -319,6 +319,79 @@ const cases = {
     noConsoleErrors(page, 'in the settings');
   },
 
+  // The privacy policy opens in a new tab of the player's browser, which
+  // gets no handle on the game's page; the game's tab plays on.
+  async pages(browser, url) {
+    const page = await phonePage(browser, 390, 844);
+    let newTabs = 0;
+    browser.on('targetcreated', (t) => { if (t.type() === 'page') ++newTabs; });
+    await open(page, url);
+    // What the game asks of window.open, and the tab it gets (the page's
+    // host is not reachable from here; the address asked for is what counts).
+    await page.evaluate(() => {
+      const real = window.open;
+      window.open = function (...args) {
+        const w = real.apply(window, args);
+        window.glintOpened = { url: args[0], target: args[1], tab: w };
+        return w;
+      };
+    });
+    await frames(page, 30);
+    await tapControl(page, 'SettingsButton');
+    // The new tab puts the game's in the background, where animation
+    // frames stop: the touch ends without waiting for one.
+    let button;
+    for (let i = 0; i < 40 && !button; ++i) {
+      await frames(page, 5);
+      button = (await controls(page)).list.find((c) => c.name === 'PrivacyPolicyButton');
+    }
+    if (!check(button, 'no Privacy Policy button in the settings')) return;
+    const p = await toCss(page, button.left + button.width / 2, button.top + button.height / 2);
+    await page.touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+    await frames(page, 3);
+    await page.touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForFunction(() => window.glintOpened !== undefined, { timeout: 10000, polling: 50 }).catch(() => {});
+    const asked = await page.evaluate(() => window.glintOpened &&
+      { url: window.glintOpened.url, target: window.glintOpened.target, tab: !!window.glintOpened.tab,
+        opener: window.glintOpened.tab ? window.glintOpened.tab.opener : 'no tab' });
+    if (!check(asked, 'the game did not open the privacy policy')) return;
+    check(/^https?:\/\/[^/]+\/glintmaze-privacy-policy\/$/.test(asked.url), `the game opened ${asked.url}`);
+    for (let i = 0; i < 100 && newTabs === 0; ++i) await new Promise((r) => setTimeout(r, 50));
+    check(asked.target === '_blank' && asked.tab && newTabs === 1, `no new tab for the page (${newTabs} opened)`);
+    check(asked.opener === null, "the new tab keeps a handle on the game's page");
+    check(!said(page, 'OpenUrl()'), 'the game says the page did not open: ' + page.glintLog.out.slice(-2).join(' | '));
+    await page.bringToFront();
+    await frames(page, 10);
+    check((await controls(page)).list.some((c) => c.name === 'PrivacyPolicyButton'), 'the game stopped drawing');
+    noConsoleErrors(page, 'opening the privacy policy');
+  },
+
+  // A dense phone screen: the canvas has at most two pixels to the CSS
+  // pixel, the menu fills it, and touches land where they are made.
+  async density(browser, url) {
+    for (const [density, ratio] of [[2, 2], [3, 2]]) {
+      const page = await phonePage(browser, 390, 844, density);
+      await open(page, url);
+      await frames(page, 20);
+      const size = await page.evaluate(() => [canvas.width, canvas.height]);
+      check(size[0] === 390 * ratio && size[1] === 844 * ratio,
+            `at density ${density} the canvas is ${size} for a 390x844 page`);
+      const c = await controlsInside(page, `menu at density ${density}`);
+      check(c.width === size[0] && c.height === size[1], `the game draws ${c.width}x${c.height} on a ${size} canvas`);
+      const png = await shot(page, `menu-390x844-density-${density}`);
+      check(colourCount(png) > 20, `the menu at density ${density} looks blank`);
+      await tapControl(page, 'PlayButton');
+      let names = [];
+      for (let i = 0; i < 40 && !names.some((n) => /Level/i.test(n)); ++i) {
+        await frames(page, 5);
+        names = (await controls(page)).list.map((k) => k.name);
+      }
+      check(names.some((n) => /Level/i.test(n)), `at density ${density} Play did not reach the level list: ${names}`);
+      noConsoleErrors(page, `at density ${density}`);
+      await page.close();
+    }
+  },
+
   // ?autoplay=1-10 clears the whole of level 1 and leaves 2-1 open.
   async autoplayLevel1(browser, url) {
     const page = await phonePage(browser, 390, 844);
@@ -357,14 +430,37 @@ const cases = {
     }
   },
 
-  // Frame times of a stage at 720x1280 (not a test: make web-bench).
+  // Frame times of a stage at 720x1280 (not a test: make web-bench): the
+  // game's own (its work and the GPU's, waited for), the page's animation
+  // frames as the browser delivered them (the compositor's share too), the
+  // download and the start.
   async benchmark(browser, url) {
     const stage = process.env.STAGE || '10-10';
     const page = await phonePage(browser, 720, 1280);
     await open(page, url + `?stage=${stage}&benchmark-frames=600&no-ads`);
+    await page.evaluate(() => {
+      window.glintFrameStamps = [];
+      const stamp = (t) => {
+        window.glintFrameStamps.push(t);
+        if (window.glintExitCode === undefined) requestAnimationFrame(stamp);
+      };
+      requestAnimationFrame(stamp);
+    });
     check(await waitForEnd(page, 300000) === 0, 'the benchmark run failed');
     const firstFrame = await page.evaluate(() => window.glintFirstFrameMs);
     for (const l of page.glintLog.out) if (/frame ms/.test(l)) console.log(`stage ${stage} at 720x1280: ${l}`);
+    const stamps = await page.evaluate(() => window.glintFrameStamps);
+    const gaps = stamps.slice(1).map((t, i) => t - stamps[i]).sort((a, b) => a - b);
+    if (gaps.length > 0) {
+      const late = gaps.filter((g) => g > 1.5 * 1000 / 60).length;
+      console.log(`animation frames: median ${gaps[gaps.length >> 1].toFixed(1)} ms, ` +
+                  `p99 ${gaps[Math.min(gaps.length - 1, Math.ceil(0.99 * gaps.length) - 1)].toFixed(1)} ms, ` +
+                  `${(100 * late / gaps.length).toFixed(1)}% later than a 60 Hz frame`);
+    }
+    let gzip = 0;
+    for (const f of ['index.html', 'glintmaze.js', 'glintmaze.wasm', 'glintmaze.data'])
+      gzip += zlib.gzipSync(fs.readFileSync(path.join(root, f)), { level: 9 }).length;
+    console.log(`download: ${(gzip / 1e6).toFixed(2)} MB gzip-compressed`);
     console.log(`page load to first frame: ${firstFrame.toFixed(0)} ms`);
   },
 };

@@ -1,17 +1,6 @@
 #include "engine/platform/open_url.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <thread>
-
 #include "engine/core/log.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -53,36 +42,6 @@ bool UrlOpener::Open(std::string_view url) {
   }
   m_opened.emplace_back(url);
   return m_handler ? m_handler(m_opened.back()) : true;
-}
-
-bool OpenInSystemBrowser(const std::string& url) {
-  if (!UrlOpener::IsWebUrl(url)) {
-    Log::Write(LogLevel::Warning, "Warning - OpenInSystemBrowser() - Not a web address: \"" + url + "\"...");
-    return false;
-  }
-  // The browser must not read the game's terminal.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  std::string program = "xdg-open";
-  std::string argument = url;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    Log::Write(LogLevel::Warning,
-               std::string("Warning - OpenInSystemBrowser() - Cannot start xdg-open: ") + std::strerror(rc) + "...");
-    return false;
-  }
-  // xdg-open may wait for the browser; the frame must not, and the child
-  // must not linger as a zombie.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
 }
 
 namespace Application {

@@ -41,12 +41,6 @@ class UrlOpener : public Subsystem {
   std::vector<std::string> m_opened;
 };
 
-// The desktop's own way to show a page: runs `xdg-open url` as a child
-// process with an argument vector (no shell ever parses the address) and
-// reaps it in the background. Answers whether the program could be started;
-// a refused address is not started at all.
-bool OpenInSystemBrowser(const std::string& url);
-
 // Facade over the current engine's opener, for game code.
 namespace Application {
 bool OpenURL(std::string_view url);

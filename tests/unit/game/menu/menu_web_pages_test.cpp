@@ -1,13 +1,9 @@
 // The privacy-policy and terms pages: the address is the web host from the
-// settings file plus a fixed path, checked before it leaves the game, and
-// handed to the desktop's opener as one argument, never through a shell.
+// settings file plus a fixed path, checked before it leaves the game.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "content/menu_scene.h"
 #include "engine/core/log.h"
@@ -58,37 +54,6 @@ TEST(MenuWebPages, TheOpenerRecordsAcceptedPagesAndHandsThemOn) {
   EXPECT_EQ(log.Count("Warning - UrlOpener::Open() - Not a web address: \"file:///etc/passwd\"..."), 1);
   EXPECT_EQ(opener.opened(), (std::vector<std::string>{"https://a.example/", "https://b.example/"}));
   EXPECT_EQ(handed, (std::vector<std::string>{"https://b.example/"}));
-}
-
-// A stand-in xdg-open on the PATH writes down the arguments it was given.
-TEST(MenuWebPages, TheSystemBrowserGetsTheAddressAsOneArgumentWithoutAShell) {
-  save_test::TempRoot tmp;
-  const fs::path bin = tmp.root() / "bin", out = tmp.root() / "args.txt", pwned = tmp.root() / "pwned";
-  fs::create_directories(bin);
-  {
-    std::ofstream script(bin / "xdg-open");
-    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".part'\nmv '" << out.string()
-           << ".part' '" << out.string() << "'\n";
-  }
-  ::chmod((bin / "xdg-open").c_str(), 0755);
-  const std::string url = "https://host.example/?q=$(touch%20" + pwned.string() + ")&r=`id`;x";
-  {
-    save_test::ScopedEnv path("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
-    ASSERT_TRUE(engine::OpenInSystemBrowser(url));
-  }
-  // The stand-in runs on its own; give it a generous while to write.
-  for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::ifstream in(out);
-  std::string count, first;
-  std::getline(in, count);
-  std::getline(in, first);
-  EXPECT_EQ(count, "1");
-  EXPECT_EQ(first, url);
-  EXPECT_FALSE(fs::exists(pwned));
-
-  engine::LogCapture log;
-  EXPECT_FALSE(engine::OpenInSystemBrowser("-n https://x.example/"));
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
 }
 
 TEST(MenuWebPages, TheWebHostComesFromTheSettingsFile) {
