@@ -51,9 +51,10 @@ void StreamUpload(GLenum target, const void* data, size_t bytes, size_t& capacit
   glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-unsigned Compile(GLenum type, const char* preamble, const char* source, std::string& error) {
+unsigned Compile(GLenum type, const char* preamble, const char* source, bool veiled, std::string& error) {
   const GLuint s = glCreateShader(type);
-  const char* parts[] = {preamble, type == GL_FRAGMENT_SHADER ? shaders::kVeilFragment : "", source};
+  const char* veil = veiled ? shaders::kVeilFragment : shaders::kPlainFragment;
+  const char* parts[] = {preamble, type == GL_FRAGMENT_SHADER ? veil : "", source};
   glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
@@ -68,10 +69,10 @@ unsigned Compile(GLenum type, const char* preamble, const char* source, std::str
   return s;
 }
 
-unsigned Link(const char* preamble, const char* vertex, const char* fragment, std::string& error) {
-  const unsigned vs = Compile(GL_VERTEX_SHADER, preamble, vertex, error);
+unsigned Link(const char* preamble, const char* vertex, const char* fragment, bool veiled, std::string& error) {
+  const unsigned vs = Compile(GL_VERTEX_SHADER, preamble, vertex, veiled, error);
   if (!vs) return 0;
-  const unsigned fs = Compile(GL_FRAGMENT_SHADER, preamble, fragment, error);
+  const unsigned fs = Compile(GL_FRAGMENT_SHADER, preamble, fragment, veiled, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -251,7 +252,8 @@ bool GlRenderer::Init() {
          std::to_string(version.major) + "." + std::to_string(version.minor) + ")");
     return false;
   }
-  if (!BuildPrograms(ShaderPreamble(version.es))) {
+  m_preamble = ShaderPreamble(version.es);
+  if (!BuildPrograms(false)) {
     Shutdown();
     return false;
   }
@@ -286,7 +288,32 @@ bool GlRenderer::Init() {
   return true;
 }
 
-bool GlRenderer::BuildPrograms(const char* preamble) {
+std::array<GlRenderer::Program*, 7> GlRenderer::Programs() {
+  return {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage};
+}
+
+bool GlRenderer::UseVeiledPrograms(bool veiled) {
+  if (veiled == m_veiledInUse) return true;
+  const auto programs = Programs();
+  if (!m_spareBuilt) {
+    // The veiled set is made the first time a plate shows; the plain set
+    // waits as the spare.
+    for (size_t i = 0; i < programs.size(); ++i) std::swap(*programs[i], m_spare[i]);
+    m_spareBuilt = BuildPrograms(true);
+    for (size_t i = 0; i < programs.size(); ++i) std::swap(*programs[i], m_spare[i]);
+    if (!m_spareBuilt) {
+      for (Program& p : m_spare)
+        if (p.id) glDeleteProgram(p.id), p.id = 0;
+      return false;
+    }
+  }
+  for (size_t i = 0; i < programs.size(); ++i) std::swap(*programs[i], m_spare[i]);
+  m_veiledInUse = veiled;
+  return true;
+}
+
+bool GlRenderer::BuildPrograms(bool veiled) {
+  const char* preamble = m_preamble;
   struct ProgramSource {
     Program* program;
     const char* name;
@@ -307,7 +334,7 @@ bool GlRenderer::BuildPrograms(const char* preamble) {
   };
   for (const ProgramSource& s : programs) {
     std::string error;
-    s.program->id = Link(preamble, s.vertex, s.fragment, error);
+    s.program->id = Link(preamble, s.vertex, s.fragment, veiled, error);
     if (!s.program->id) {
       Warn(std::string("Init() - The ") + s.name + " shader does not build: " + error);
       return false;
@@ -344,10 +371,15 @@ void GlRenderer::BuildSkyGrid() {
 }
 
 void GlRenderer::Shutdown() {
-  for (Program* p : {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage}) {
+  for (Program* p : Programs()) {
     if (p->id) glDeleteProgram(p->id);
     p->id = 0;
   }
+  for (Program& p : m_spare) {
+    if (p.id) glDeleteProgram(p.id);
+    p.id = 0;
+  }
+  m_spareBuilt = m_veiledInUse = false;
   for (GpuMesh& m : m_meshes) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
@@ -446,6 +478,12 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   m_veilBatch = FindVeil(list, width, height);
+  if (!UseVeiledPrograms(m_veilBatch >= 0)) {
+    // No veiled programs here: the plate is drawn as any image.
+    m_veilBatch = -1;
+    m_veilColor = Color::Clear();
+    m_veilKeep = 1.f;
+  }
   // The sky covers every pixel bodies leave, so under it only depth needs
   // clearing.
   const Color bg = cam.valid ? cam.background : Color::Black();
@@ -842,6 +880,7 @@ int GlRenderer::FindVeil(const RenderList& list, int width, int height) {
 
 void GlRenderer::UseVeil(const Program& p, bool additive) const {
   glUniform4f(p.veilHole, m_veilHole.x, m_veilHole.y, m_veilHole.z, m_veilHole.w);
+  if (!m_veiledInUse) return;
   if (additive)
     glUniform4f(p.veil, 0.f, 0.f, 0.f, m_veilKeep);
   else

@@ -30,6 +30,7 @@
 // allocates nothing once the largest frame has been seen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -138,7 +139,13 @@ class GlRenderer {
     bool coverage;  // the texture is a one-channel coverage texture
   };
 
-  bool BuildPrograms(const char* preamble);
+  // Builds every program into the members Programs() lists, with the
+  // veil (see kVeilFragment) or without.
+  bool BuildPrograms(bool veiled);
+  std::array<Program*, 7> Programs();
+  // Puts the veiled or the plain set in the members; false when the
+  // veiled set does not build.
+  bool UseVeiledPrograms(bool veiled);
   void BuildSkyGrid();
   const GpuMesh* MeshFor(const MeshLibrary& meshes, int id);
   unsigned TextureFor(const TextureLibrary& textures, uint32_t handle);
@@ -160,6 +167,9 @@ class GlRenderer {
 
   bool m_ready = false;
   Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain, m_uiCoverage;
+  Program m_spare[7];  // the set not in use, in the order of Programs()
+  bool m_spareBuilt = false, m_veiledInUse = false;
+  const char* m_preamble = "";
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   int m_skyIndexCount = 0;
   unsigned m_instanceVbo = 0;

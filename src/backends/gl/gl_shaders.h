@@ -12,6 +12,8 @@ namespace engine::gl::shaders {
 // uVeil.rgb is the plate's colour times its alpha (zero for additive
 // passes), uVeil.a one minus its alpha; (0, 0, 0, 1) leaves colours as they
 // are. uVeilHole is the hole in window pixels (min x, min y, max x, max y).
+// Even unused it costs every pixel something, so frames without a plate
+// use programs built with kPlainFragment instead.
 inline constexpr const char* kVeilFragment = R"(
 uniform vec4 uVeil;
 uniform vec4 uVeilHole;
@@ -22,6 +24,9 @@ vec4 Veiled(vec4 c) {
   // a beam's bright core must not shine through the dimming.
   return vec4(min(c.rgb, vec3(1.0)) * uVeil.a + uVeil.rgb, c.a);
 }
+)";
+inline constexpr const char* kPlainFragment = R"(
+vec4 Veiled(vec4 c) { return c; }
 )";
 
 // Lit bodies (and unlit additive meshes), instanced: each body brings its
