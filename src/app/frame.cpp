@@ -10,10 +10,12 @@
 #include "backends/gl/gl_renderer.h"
 #include "backends/sdl/run_script.h"
 #include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_haptic.h"
 #include "backends/sdl/sdl_window.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/startup_timer.h"
+#include "engine/platform/vibrator.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/texture_library.h"
 
@@ -96,9 +98,16 @@ bool FrameRunner::Run() {
       m_over = true;
       return false;
     }
-    soundDevice = m_parts.audio && m_parts.audio->IsOpen();
+    // The sound device may still be being found; until then the game runs
+    // as if silent. Rumble is probed only after that search, since SDL's
+    // subsystems must not start on two threads at once.
+    soundDevice = m_parts.audio && m_parts.audio->Poll();
+    if (m_parts.haptic && !m_hapticTried && !(m_parts.audio && m_parts.audio->opening())) {
+      m_hapticTried = true;
+      m_parts.haptic->Open(eng.Get<engine::Vibrator>());
+    }
     // Sound stops while the game is in the background, device or not.
-    if (bool focused = true; window->TakeFocusChange(focused) && soundDevice) m_parts.audio->SetPaused(!focused);
+    if (bool focused = true; window->TakeFocusChange(focused) && m_parts.audio) m_parts.audio->SetPaused(!focused);
     eng.screen().width = window->drawableWidth();
     eng.screen().height = window->drawableHeight();
     eng.screen().dpi = window->dpi();

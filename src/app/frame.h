@@ -25,6 +25,7 @@ class Runner;
 namespace engine::sdl {
 class SdlWindow;
 class SdlAudioDevice;
+class SdlHaptic;
 }  // namespace engine::sdl
 namespace engine::gl {
 class GlRenderer;
@@ -40,6 +41,8 @@ struct FrameParts {
   engine::sdl::SdlWindow* window = nullptr;
   engine::gl::GlRenderer* renderer = nullptr;
   engine::sdl::SdlAudioDevice* audio = nullptr;
+  // Opened once the sound device's background search is over (see Run).
+  engine::sdl::SdlHaptic* haptic = nullptr;
   engine::script::Runner* script = nullptr;
   solver::Autoplay* autoplay = nullptr;
   // Where the autoplay's taps go; null: through `host`, as a player's would.
@@ -76,6 +79,7 @@ class FrameRunner {
   int m_frame = 0;
   bool m_over = false;
   bool m_shotTaken = false;
+  bool m_hapticTried = false;
   double m_pause = 0.0;
   std::chrono::steady_clock::time_point m_last;
   engine::RenderList m_list;
