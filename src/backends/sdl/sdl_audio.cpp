@@ -52,17 +52,34 @@ bool SdlAudioDevice::Open(Mixer& mixer, Options options) {
 void SdlAudioDevice::OpenInBackground(Mixer& mixer, Options options) {
   Close();
   m_pendingMixer = &mixer;
+  m_searchOptions = options;
   m_found.store(false, std::memory_order_relaxed);
-  m_opener = std::thread([this, options] {
-    QuietAlsa();
+  m_opener = SDL_CreateThread(&SdlAudioDevice::RunSearch, "SoundDevice", this);
+  if (!m_opener) {
+    // No thread to spare: search here, as Open does.
+    QuietStderr quiet;
     m_pending = Search(options);
     m_found.store(true, std::memory_order_release);
-  });
+  }
+}
+
+int SdlAudioDevice::RunSearch(void* user) {
+  auto* self = static_cast<SdlAudioDevice*>(user);
+  QuietAlsa();
+  self->m_pending = self->Search(self->m_searchOptions);
+  self->m_found.store(true, std::memory_order_release);
+  return 0;
+}
+
+void SdlAudioDevice::JoinSearch() {
+  if (!m_opener) return;
+  SDL_WaitThread(m_opener, nullptr);
+  m_opener = nullptr;
 }
 
 bool SdlAudioDevice::Poll() {
-  if (m_opener.joinable() && m_found.load(std::memory_order_acquire)) {
-    m_opener.join();
+  if (m_pendingMixer && m_found.load(std::memory_order_acquire)) {
+    JoinSearch();
     Adopt(*m_pendingMixer, std::exchange(m_pending, Found{}));
     m_pendingMixer = nullptr;
   }
@@ -130,9 +147,9 @@ bool SdlAudioDevice::Adopt(Mixer& mixer, Found found) {
 }
 
 void SdlAudioDevice::Close() {
-  if (m_opener.joinable()) {
+  if (m_pendingMixer) {
     // A search under way is finished first, so nothing is left half open.
-    m_opener.join();
+    JoinSearch();
     if (m_pending.device != 0) {
       SDL_CloseAudioDevice(m_pending.device);
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -153,7 +170,7 @@ void SdlAudioDevice::Close() {
 }
 
 void SdlAudioDevice::SetPaused(bool paused) {
-  if (!m_device && !m_opener.joinable()) return;
+  if (!m_device && !m_pendingMixer) return;
   m_paused = paused;
   if (m_device) SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
 }

@@ -16,9 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 
-struct SDL_AudioSpec;
+struct SDL_Thread;
 
 namespace engine {
 class Mixer;
@@ -51,7 +50,7 @@ class SdlAudioDevice {
   // warning. Answers IsOpen().
   bool Poll();
   // Whether a background search is still under way.
-  bool opening() const { return m_opener.joinable(); }
+  bool opening() const { return m_pendingMixer != nullptr; }
   // Waits for a background search, if any, then closes.
   void Close();
   bool IsOpen() const { return m_device != 0; }
@@ -86,9 +85,13 @@ class SdlAudioDevice {
   int m_bufferFrames = 0;
   bool m_paused = false;
 
-  // The background search: its thread, its result (written by the thread
+  // The background search: its thread (one of SDL's, which frees what SDL
+  // keeps per thread when it ends), its result (written by the thread
   // before m_found is set) and the mixer it is for.
-  std::thread m_opener;
+  static int RunSearch(void* self);
+  void JoinSearch();
+  SDL_Thread* m_opener = nullptr;
+  Options m_searchOptions;
   Found m_pending;
   std::atomic<bool> m_found{false};
   Mixer* m_pendingMixer = nullptr;
