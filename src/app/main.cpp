@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <random>
 #include <string>
@@ -181,6 +182,10 @@ int main(int argc, char** argv) {
       break;
   }
   const Options& opt = cmd.options;
+  // The window's icon is painted meanwhile the window opens (a few ms of
+  // arithmetic that would otherwise come before the first frame).
+  std::future<std::vector<uint8_t>> icon;
+  if (!opt.headless) icon = std::async(std::launch::async, content::app_icon::Paint, kWindowIconSize);
   Veltrane::Launch().debug = opt.debug;
   Veltrane::Launch().showFps = opt.showFps;
   Veltrane::Launch().adsEnabled = opt.adsEnabled;
@@ -249,7 +254,7 @@ int main(int argc, char** argv) {
         Refuse(logFile, error);
         return 1;
     }
-    window.SetIcon(kWindowIconSize, content::app_icon::Paint(kWindowIconSize));
+    window.SetIcon(kWindowIconSize, icon.get());
     if (!renderer.Init()) {
       Refuse(logFile, "the window has no usable OpenGL 3.3 (see the warning above)");
       return 1;
