@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "backends/gl/gl_api.h"
 #include "backends/gl/gl_renderer.h"
@@ -78,7 +81,26 @@ FrameRunner::FrameRunner(const Options& options, const FrameParts& parts)
                 options.benchmarkFrames > 0;
   m_frameLimit = FrameLimit(options, windowed || parts.script || parts.autoplay ? -1 : 120);
   m_frameMs.reserve(static_cast<size_t>(std::max(options.benchmarkFrames, 0)));
+  m_sceneLoadedId = parts.engine->sceneManager().AddSceneLoaded([this](const std::string&) { m_sceneBuilt = true; });
 }
+
+FrameRunner::~FrameRunner() { m_parts.engine->sceneManager().RemoveSceneLoaded(m_sceneLoadedId); }
+
+namespace {
+
+// Starting the game and building a scene free much of what they used on
+// the way (and the GL driver frees its staging copies once they are
+// uploaded); glibc keeps such pages inside its heaps, so the footprint
+// only ever grows, scene after scene, unless they are handed back. Done
+// after the frame is shown, where its cost (a walk of the free lists) is
+// not in the frame.
+void GiveBackFreePages() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 bool FrameRunner::Run() {
   if (m_over || (m_frameLimit >= 0 && m_frame >= m_frameLimit)) return false;
@@ -191,6 +213,8 @@ bool FrameRunner::Run() {
     if (!benchmark)  // a benchmark runs as fast as frames go
       m_pause = m_pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
   }
+  if (window && (m_frame == 0 || m_sceneBuilt)) GiveBackFreePages();
+  m_sceneBuilt = false;
   ++m_frame;
 
   if (script && (script->quitRequested() ||

@@ -56,6 +56,9 @@ struct FrameParts {
 class FrameRunner {
  public:
   FrameRunner(const Options& options, const FrameParts& parts);
+  ~FrameRunner();
+  FrameRunner(const FrameRunner&) = delete;
+  FrameRunner& operator=(const FrameRunner&) = delete;
 
   // Runs one frame. False once the run is over: the window closed, the
   // frame limit reached, the script quit or the autoplay done; no frame
@@ -80,6 +83,9 @@ class FrameRunner {
   bool m_over = false;
   bool m_shotTaken = false;
   bool m_hapticTried = false;
+  // Set when a scene has been built during the frame; see Run.
+  bool m_sceneBuilt = false;
+  int m_sceneLoadedId = -1;
   double m_pause = 0.0;
   std::chrono::steady_clock::time_point m_last;
   engine::RenderList m_list;
