@@ -31,6 +31,10 @@ constexpr float kFixedFrameTime = 1.f / 60.f;
 // A window without focus holds the game still and draws this often, so an
 // uncovered window still shows it.
 constexpr double kBackgroundFrameSeconds = 0.5;
+// How often free heap pages go back to the system when a frame has this
+// much time to spare (see Run).
+constexpr int kFramesBetweenTrims = 60;
+constexpr double kTrimSlackSeconds = 0.004;
 
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -213,7 +217,15 @@ bool FrameRunner::Run() {
     if (!benchmark)  // a benchmark runs as fast as frames go
       m_pause = m_pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
   }
-  if (window && (m_frame == 0 || m_sceneBuilt)) GiveBackFreePages();
+  // The GL driver also compiles new shader variants as new sights come up
+  // (confetti, a panel) and frees the compiler's scratch, so a calm frame
+  // with time to spare before the next one hands pages back now and then.
+  ++m_framesSinceTrim;
+  if (window && (m_frame == 0 || m_sceneBuilt ||
+                 (m_framesSinceTrim >= kFramesBetweenTrims && m_pause >= kTrimSlackSeconds))) {
+    GiveBackFreePages();
+    m_framesSinceTrim = 0;
+  }
   m_sceneBuilt = false;
   ++m_frame;
 

@@ -85,6 +85,7 @@ class FrameRunner {
   bool m_hapticTried = false;
   // Set when a scene has been built during the frame; see Run.
   bool m_sceneBuilt = false;
+  int m_framesSinceTrim = 0;
   int m_sceneLoadedId = -1;
   double m_pause = 0.0;
   std::chrono::steady_clock::time_point m_last;
