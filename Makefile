@@ -25,7 +25,10 @@ play: deps
 	$(BUILD)/glintmaze $(ARGS)
 
 # System libraries the window path loads leak a little at exit; those
-# reports are suppressed by library name, ours are not. The plain build's
+# reports are suppressed by library name, ours are not. The leak checker's
+# walk of dynamically loaded libraries' thread-local blocks misreads this
+# glibc's layout and crashes at exit for some binary layouts, so it is left
+# out (that can only add reports, never hide one). The plain build's
 # tests also pack the Debian package and start the game from it
 # (tests/package/); the sanitizer build leaves that out.
 # The browser build is tested last, in headless chromium (`make test WEB=0`
@@ -33,7 +36,7 @@ play: deps
 WEB ?= 1
 test: build build-asan
 	ctest --test-dir $(BUILD) $(CTEST_ARGS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
 	@if [ "$(WEB)" != 0 ]; then $(MAKE) --no-print-directory test-web; fi

@@ -5,15 +5,20 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "backends/gl/gl_api.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/sdl/run_script.h"
 #include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_haptic.h"
 #include "backends/sdl/sdl_window.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/startup_timer.h"
+#include "engine/platform/vibrator.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/texture_library.h"
 
@@ -26,6 +31,10 @@ constexpr float kFixedFrameTime = 1.f / 60.f;
 // A window without focus holds the game still and draws this often, so an
 // uncovered window still shows it.
 constexpr double kBackgroundFrameSeconds = 0.5;
+// How often free heap pages go back to the system when a frame has this
+// much time to spare (see Run).
+constexpr int kFramesBetweenTrims = 60;
+constexpr double kTrimSlackSeconds = 0.004;
 
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -76,7 +85,26 @@ FrameRunner::FrameRunner(const Options& options, const FrameParts& parts)
                 options.benchmarkFrames > 0;
   m_frameLimit = FrameLimit(options, windowed || parts.script || parts.autoplay ? -1 : 120);
   m_frameMs.reserve(static_cast<size_t>(std::max(options.benchmarkFrames, 0)));
+  m_sceneLoadedId = parts.engine->sceneManager().AddSceneLoaded([this](const std::string&) { m_sceneBuilt = true; });
 }
+
+FrameRunner::~FrameRunner() { m_parts.engine->sceneManager().RemoveSceneLoaded(m_sceneLoadedId); }
+
+namespace {
+
+// Starting the game and building a scene free much of what they used on
+// the way (and the GL driver frees its staging copies once they are
+// uploaded); glibc keeps such pages inside its heaps, so the footprint
+// only ever grows, scene after scene, unless they are handed back. Done
+// after the frame is shown, where its cost (a walk of the free lists) is
+// not in the frame.
+void GiveBackFreePages() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 bool FrameRunner::Run() {
   if (m_over || (m_frameLimit >= 0 && m_frame >= m_frameLimit)) return false;
@@ -96,9 +124,16 @@ bool FrameRunner::Run() {
       m_over = true;
       return false;
     }
-    soundDevice = m_parts.audio && m_parts.audio->IsOpen();
+    // The sound device may still be being found; until then the game runs
+    // as if silent. Rumble is probed only after that search, since SDL's
+    // subsystems must not start on two threads at once.
+    soundDevice = m_parts.audio && m_parts.audio->Poll();
+    if (m_parts.haptic && !m_hapticTried && !(m_parts.audio && m_parts.audio->opening())) {
+      m_hapticTried = true;
+      m_parts.haptic->Open(eng.Get<engine::Vibrator>());
+    }
     // Sound stops while the game is in the background, device or not.
-    if (bool focused = true; window->TakeFocusChange(focused) && soundDevice) m_parts.audio->SetPaused(!focused);
+    if (bool focused = true; window->TakeFocusChange(focused) && m_parts.audio) m_parts.audio->SetPaused(!focused);
     eng.screen().width = window->drawableWidth();
     eng.screen().height = window->drawableHeight();
     eng.screen().dpi = window->dpi();
@@ -182,6 +217,16 @@ bool FrameRunner::Run() {
     if (!benchmark)  // a benchmark runs as fast as frames go
       m_pause = m_pacer.After(Seconds(end), MillisecondsBetween(start, end) / 1000.0, eng.clock().targetFrameRate);
   }
+  // The GL driver also compiles new shader variants as new sights come up
+  // (confetti, a panel) and frees the compiler's scratch, so a calm frame
+  // with time to spare before the next one hands pages back now and then.
+  ++m_framesSinceTrim;
+  if (window && (m_frame == 0 || m_sceneBuilt ||
+                 (m_framesSinceTrim >= kFramesBetweenTrims && m_pause >= kTrimSlackSeconds))) {
+    GiveBackFreePages();
+    m_framesSinceTrim = 0;
+  }
+  m_sceneBuilt = false;
   ++m_frame;
 
   if (script && (script->quitRequested() ||

@@ -25,6 +25,7 @@ class Runner;
 namespace engine::sdl {
 class SdlWindow;
 class SdlAudioDevice;
+class SdlHaptic;
 }  // namespace engine::sdl
 namespace engine::gl {
 class GlRenderer;
@@ -40,6 +41,8 @@ struct FrameParts {
   engine::sdl::SdlWindow* window = nullptr;
   engine::gl::GlRenderer* renderer = nullptr;
   engine::sdl::SdlAudioDevice* audio = nullptr;
+  // Opened once the sound device's background search is over (see Run).
+  engine::sdl::SdlHaptic* haptic = nullptr;
   engine::script::Runner* script = nullptr;
   solver::Autoplay* autoplay = nullptr;
   // Where the autoplay's taps go; null: through `host`, as a player's would.
@@ -53,6 +56,9 @@ struct FrameParts {
 class FrameRunner {
  public:
   FrameRunner(const Options& options, const FrameParts& parts);
+  ~FrameRunner();
+  FrameRunner(const FrameRunner&) = delete;
+  FrameRunner& operator=(const FrameRunner&) = delete;
 
   // Runs one frame. False once the run is over: the window closed, the
   // frame limit reached, the script quit or the autoplay done; no frame
@@ -76,6 +82,11 @@ class FrameRunner {
   int m_frame = 0;
   bool m_over = false;
   bool m_shotTaken = false;
+  bool m_hapticTried = false;
+  // Set when a scene has been built during the frame; see Run.
+  bool m_sceneBuilt = false;
+  int m_framesSinceTrim = 0;
+  int m_sceneLoadedId = -1;
   double m_pause = 0.0;
   std::chrono::steady_clock::time_point m_last;
   engine::RenderList m_list;

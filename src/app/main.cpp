@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <random>
 #include <string>
@@ -69,7 +70,8 @@ void Refuse(engine::LogFile& log, const std::string& why) {
 // --- the window ------------------------------------------------------------
 
 int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& window, engine::gl::GlRenderer& renderer,
-              engine::sdl::SdlAudioDevice& audio, engine::script::Runner* script, solver::Autoplay* autoplay) {
+              engine::sdl::SdlAudioDevice& audio, engine::sdl::SdlHaptic& haptic, engine::script::Runner* script,
+              solver::Autoplay* autoplay) {
   app::WindowHost host(eng, window);
   app::FrameParts parts;
   parts.engine = &eng;
@@ -77,6 +79,7 @@ int RunWindow(const Options& opt, engine::Engine& eng, engine::sdl::SdlWindow& w
   parts.window = &window;
   parts.renderer = &renderer;
   parts.audio = &audio;
+  parts.haptic = &haptic;
   parts.script = script;
   parts.autoplay = autoplay;
   parts.processStart = g_processStart;
@@ -180,6 +183,10 @@ int main(int argc, char** argv) {
       break;
   }
   const Options& opt = cmd.options;
+  // The window's icon is painted meanwhile the window opens (a few ms of
+  // arithmetic that would otherwise come before the first frame).
+  std::future<std::vector<uint8_t>> icon;
+  if (!opt.headless) icon = std::async(std::launch::async, content::app_icon::Paint, kWindowIconSize);
   Veltrane::Launch().debug = opt.debug;
   Veltrane::Launch().showFps = opt.showFps;
   Veltrane::Launch().adsEnabled = opt.adsEnabled;
@@ -219,12 +226,14 @@ int main(int argc, char** argv) {
 
   engine::Engine eng;
   eng.random().InitState(app::LaunchSeed(opt, std::random_device{}()));
-  // Declared after the engine so they close before its mixer and vibrator
-  // go. Without a sound device Open logs one warning and the game runs silent.
-  engine::sdl::SdlAudioDevice audio;
-  engine::sdl::SdlHaptic haptic;
   engine::sdl::SdlWindow window;
   engine::gl::GlRenderer renderer;
+  // Declared after the engine so they close before its mixer and vibrator
+  // go, and after the window so a device search still under way ends before
+  // the window's subsystems stop. Without a sound device the game runs
+  // silent after one warning.
+  engine::sdl::SdlAudioDevice audio;
+  engine::sdl::SdlHaptic haptic;
   if (!opt.headless) {
     // The window comes first: without one the game says so and nothing else.
     engine::sdl::WindowOptions wo;
@@ -246,15 +255,15 @@ int main(int argc, char** argv) {
         Refuse(logFile, error);
         return 1;
     }
-    window.SetIcon(kWindowIconSize, content::app_icon::Paint(kWindowIconSize));
+    window.SetIcon(kWindowIconSize, icon.get());
     if (!renderer.Init()) {
       Refuse(logFile, "the window has no usable OpenGL 3.3 (see the warning above)");
       return 1;
     }
     engine::startup::Mark("GL");
-    audio.Open(eng.Get<engine::Mixer>());
-    haptic.Open(eng.Get<engine::Vibrator>());
-    engine::startup::Mark("sound device, rumble");
+    // Found while the first scene is built; the frames take it over (and
+    // then probe for rumble) when it is there.
+    audio.OpenInBackground(eng.Get<engine::Mixer>());
     // Web pages open in the desktop's browser; headless runs only record them.
     eng.Get<engine::UrlOpener>().SetHandler(engine::sdl::OpenUrl);
   }
@@ -285,7 +294,7 @@ int main(int argc, char** argv) {
   }
   solver::Autoplay* player = autoplay ? &*autoplay : nullptr;
   int code = opt.headless ? RunHeadless(opt, eng, backend, script ? &*script : nullptr, player)
-                          : RunWindow(opt, eng, window, renderer, audio, script ? &*script : nullptr, player);
+                          : RunWindow(opt, eng, window, renderer, audio, haptic, script ? &*script : nullptr, player);
   if (player && code == 0) {
     if (player->succeeded()) {
       std::printf("autoplay: %d stage(s) cleared with %d taps\n", player->stagesCleared(), player->tapsPlayed());
@@ -294,6 +303,8 @@ int main(int argc, char** argv) {
       code = 1;
     }
   }
+  // Before the window's subsystems stop: a device search may still run.
+  audio.Close();
   if (window.isOpen()) renderer.Shutdown();  // while its context is still current
   window.Close();
   // From here on the process-wide managers stay gone: teardown code that

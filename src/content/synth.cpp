@@ -54,16 +54,20 @@ std::shared_ptr<engine::AudioClip> LoopClip(const char* name, const ChordLoop& l
   // Music takes the longest of the clips to make and is not needed for the
   // first frame: it is made on the engine's clip worker.
   const auto frames = static_cast<int>(static_cast<float>(loop.chords.size()) * loop.bar * kRate);
-  return engine::AudioClip::CreateInBackground(name, frames, 1, kRate, [loop, voice](float* buf, size_t count) {
-    for (size_t c = 0; c < loop.chords.size(); ++c) {
-      const std::array<float, 4>& chord = loop.chords[c];
-      const float bar = loop.bar * static_cast<float>(c);
-      AddNote(buf, count, voice, bar, loop.bar, chord[0] * 0.5f, loop.bassAmp);
-      for (size_t k = 0; k < loop.pattern.size(); ++k)
-        AddNote(buf, count, voice, bar + loop.step * static_cast<float>(k), loop.noteSeconds,
-                chord[static_cast<size_t>(loop.pattern[k])], loop.noteAmp);
-    }
-  });
+  // Kept as 16 bits: music is most of the sound the game holds.
+  return engine::AudioClip::CreateInBackground(
+      name, frames, 1, kRate,
+      [loop, voice](float* buf, size_t count) {
+        for (size_t c = 0; c < loop.chords.size(); ++c) {
+          const std::array<float, 4>& chord = loop.chords[c];
+          const float bar = loop.bar * static_cast<float>(c);
+          AddNote(buf, count, voice, bar, loop.bar, chord[0] * 0.5f, loop.bassAmp);
+          for (size_t k = 0; k < loop.pattern.size(); ++k)
+            AddNote(buf, count, voice, bar + loop.step * static_cast<float>(k), loop.noteSeconds,
+                    chord[static_cast<size_t>(loop.pattern[k])], loop.noteAmp);
+        }
+      },
+      engine::SampleFormat::Int16);
 }
 
 }  // namespace content::synth

@@ -190,6 +190,39 @@ TEST_F(AppRun, WindowUnderXvfbPlaysAScriptAndQuits) {
   EXPECT_GT(img.Colours(), 20u);
 }
 
+// The sound device is found while the game starts; with one the frames take
+// it over, without one the game says so once and plays on silent, and the
+// probing libraries' own chatter stays off stderr either way.
+TEST_F(AppRun, WindowFindsItsSoundDeviceInTheBackground) {
+  if (system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  struct Case {
+    const char* driver;
+    int deviceLines;
+    int warnings;
+  };
+  for (const Case& c : {Case{"dummy", 1, 0}, Case{"no-such-driver", 0, 1}, Case{"alsa", -1, -1}}) {
+    SCOPED_TRACE(c.driver);
+    const Result r = Run({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", GLINTMAZE_BINARY, "--window", "270x480",
+                          "--frames", "120", "--verbose", "--data-dir", (dir / "data").string()},
+                         {{"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", c.driver}}, false);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto count = [&](const std::string& what) {
+      int n = 0;
+      for (size_t at = r.err.find(what); at != std::string::npos; at = r.err.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("ALSA lib"), 0) << r.err;
+    EXPECT_EQ(count("start-up: process start to first frame"), 1) << r.err;
+    // A machine may or may not have a card behind ALSA; it is found or reported, once.
+    if (c.deviceLines < 0) {
+      EXPECT_EQ(count("[info] Sound device: ") + count("Warning - SdlAudioDevice::Open()"), 1) << r.err;
+      continue;
+    }
+    EXPECT_EQ(count("[info] Sound device: "), c.deviceLines) << r.err;
+    EXPECT_EQ(count("Warning - SdlAudioDevice::Open()"), c.warnings) << r.err;
+  }
+}
+
 // The game playing itself in a real window: menu, level list, stage list,
 // the tutorial, the taps, the result panel and home again.
 TEST_F(AppRun, AutoplayInAWindowGoesFromTheMenuThroughTheStageAndBack) {

@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr float kMaxGeneratedSeconds = 3600.f;
+constexpr float kPcm16Scale = AudioClip::kPcm16FullScale;
 
 void Warn(const char* method, const std::string& what) {
   Log::Write(LogLevel::Warning, std::string("Warning - AudioClip::") + method + "() - " + what + "...");
@@ -137,7 +138,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
 }
 
 std::shared_ptr<AudioClip> AudioClip::CreateInBackground(std::string name, int frames, int channels, int sampleRate,
-                                                         std::function<void(float* samples, size_t count)> fill) {
+                                                         std::function<void(float* samples, size_t count)> fill,
+                                                         SampleFormat format) {
   if (frames < 0) {
     Warn("CreateInBackground", "Sample count is not a whole number of frames");
     return nullptr;
@@ -146,6 +148,7 @@ std::shared_ptr<AudioClip> AudioClip::CreateInBackground(std::string name, int f
   std::shared_ptr<AudioClip> clip = Create(std::move(name), {}, channels, sampleRate);
   if (!clip) return nullptr;
   clip->m_frames = frames;
+  clip->m_format = format;
   clip->m_fill = std::move(fill);
   clip->m_self = clip;
   clip->m_requested.store(false, std::memory_order_relaxed);
@@ -160,10 +163,17 @@ void AudioClip::Request() const {
   // The worker holds the clip until it is done, so a clip dropped early
   // is still made safely.
   ClipWorker::Get().Post([clip, fill = std::move(m_fill)] {
-    clip->m_data.assign(static_cast<size_t>(clip->m_frames) * static_cast<size_t>(clip->m_channels), 0.f);
-    fill(clip->m_data.data(), clip->m_data.size());
-    for (float& s : clip->m_data)
+    std::vector<float> samples(static_cast<size_t>(clip->m_frames) * static_cast<size_t>(clip->m_channels), 0.f);
+    fill(samples.data(), samples.size());
+    for (float& s : samples)
       if (!std::isfinite(s)) s = 0.f;
+    if (clip->m_format == SampleFormat::Int16) {
+      clip->m_pcm16.resize(samples.size());
+      for (size_t i = 0; i < samples.size(); ++i)
+        clip->m_pcm16[i] = static_cast<int16_t>(std::lrint(std::clamp(samples[i], -1.f, 1.f) * kPcm16Scale));
+    } else {
+      clip->m_data = std::move(samples);
+    }
     clip->m_ready.store(true, std::memory_order_release);
     clip->m_ready.notify_all();
   });
@@ -174,6 +184,17 @@ const std::vector<float>& AudioClip::data() const {
   Request();
   m_ready.wait(false, std::memory_order_acquire);
   return m_data;
+}
+
+const std::vector<int16_t>& AudioClip::pcm16() const {
+  Request();
+  m_ready.wait(false, std::memory_order_acquire);
+  return m_pcm16;
+}
+
+float AudioClip::sample(size_t index) const {
+  if (m_format == SampleFormat::Int16) return static_cast<float>(pcm16().at(index)) / kPcm16Scale;
+  return data().at(index);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequency, float seconds, float amplitude,

@@ -24,9 +24,16 @@ struct AudioEnvelope {
   float release = 0.02f;
 };
 
+// How a clip holds its samples: floats as given, or 16-bit integers (half
+// the memory, for long clips such as music, where 16 bits are plenty).
+enum class SampleFormat { Float, Int16 };
+
 class AudioClip {
  public:
   static constexpr int kDefaultSampleRate = 48000;
+  // A 16-bit sample of this value is 1: -1..1 maps to -32767..32767, so
+  // both ends come back exactly.
+  static constexpr float kPcm16FullScale = 32767.f;
 
   using Envelope = AudioEnvelope;
 
@@ -41,9 +48,11 @@ class AudioClip {
   // are wanted: it is made once first played (Request), or read. Its length
   // is known at once; until it is done a mixer plays it as silence, standing
   // still, and data() waits for it. `fill` must only touch what it owns.
-  // Null (with a warning) as Create.
+  // With SampleFormat::Int16 the filled samples are kept as 16-bit integers
+  // (clamped to -1..1). Null (with a warning) as Create.
   static std::shared_ptr<AudioClip> CreateInBackground(std::string name, int frames, int channels, int sampleRate,
-                                                       std::function<void(float* samples, size_t count)> fill);
+                                                       std::function<void(float* samples, size_t count)> fill,
+                                                       SampleFormat format = SampleFormat::Float);
 
   // Mono generators. Lengths are rounded to whole frames; a length that is
   // not positive (or longer than an hour) answers null with a warning.
@@ -62,8 +71,16 @@ class AudioClip {
   // Number of frames (one sample per channel).
   int samples() const { return m_frames; }
   float length() const { return static_cast<float>(m_frames) / static_cast<float>(m_sampleRate); }
-  // The samples; waits for a clip still being made in the background.
+  SampleFormat format() const { return m_format; }
+  // The samples of a float clip (empty for a 16-bit one); waits for a clip
+  // still being made in the background.
   const std::vector<float>& data() const;
+  // The samples of a 16-bit clip (empty for a float one), full scale 32767;
+  // waits as data().
+  const std::vector<int16_t>& pcm16() const;
+  // Interleaved sample `index` as a float in -1..1, in either format; waits
+  // as data().
+  float sample(size_t index) const;
   // False while a background clip is still being made. For the mixer,
   // which must not wait.
   bool isReady() const { return m_ready.load(std::memory_order_acquire); }
@@ -77,6 +94,8 @@ class AudioClip {
 
   std::string m_name;
   std::vector<float> m_data;
+  std::vector<int16_t> m_pcm16;
+  SampleFormat m_format = SampleFormat::Float;
   std::atomic<bool> m_ready{true};
   // A background clip's maker, until it is handed to the worker.
   mutable std::function<void(float* samples, size_t count)> m_fill;

@@ -17,12 +17,9 @@ float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f
 // `pos` by `step` clip frames per output frame. Answers false once a
 // non-looping clip has played its last frame, including when that happens on
 // the very last output frame, so the caller can stop the voice on time.
-bool MixClip(const AudioClip& clip, double& pos, double step, bool loop, float gain, float* out, int frames) {
-  const int n = clip.samples();
-  if (n <= 0) return false;
-  if (!clip.isReady()) return true;  // still being made: silence, and wait
-  const float* s = clip.data().data();
-  const int ch = clip.channels();
+template <class Sample>
+bool MixSamples(const Sample* s, int n, int ch, float scale, double& pos, double step, bool loop, float gain, float* out,
+                int frames) {
   for (int i = 0; i < frames; ++i) {
     if (pos >= n) {
       if (!loop) return false;
@@ -32,10 +29,15 @@ bool MixClip(const AudioClip& clip, double& pos, double step, bool loop, float g
     const float frac = static_cast<float>(pos - i0);
     int i1 = i0 + 1;
     if (i1 >= n) i1 = loop ? 0 : i0;
-    const float* a = s + static_cast<size_t>(i0) * ch;
-    const float* b = s + static_cast<size_t>(i1) * ch;
-    const float l = a[0] + (b[0] - a[0]) * frac;
-    const float r = ch == 2 ? a[1] + (b[1] - a[1]) * frac : l;
+    const Sample* a = s + static_cast<size_t>(i0) * ch;
+    const Sample* b = s + static_cast<size_t>(i1) * ch;
+    const float a0 = static_cast<float>(a[0]) * scale, b0 = static_cast<float>(b[0]) * scale;
+    const float l = a0 + (b0 - a0) * frac;
+    float r = l;
+    if (ch == 2) {
+      const float a1 = static_cast<float>(a[1]) * scale, b1 = static_cast<float>(b[1]) * scale;
+      r = a1 + (b1 - a1) * frac;
+    }
     out[2 * i] += l * gain;
     out[2 * i + 1] += r * gain;
     pos += step;
@@ -45,6 +47,20 @@ bool MixClip(const AudioClip& clip, double& pos, double step, bool loop, float g
     pos = std::fmod(pos, static_cast<double>(n));
   }
   return true;
+}
+
+// Adds `frames` frames of `clip` from `pos` into the stereo buffer, moving
+// `pos` by `step` clip frames per output frame. Answers false once a
+// non-looping clip has played its last frame, including when that happens on
+// the very last output frame, so the caller can stop the voice on time.
+bool MixClip(const AudioClip& clip, double& pos, double step, bool loop, float gain, float* out, int frames) {
+  const int n = clip.samples();
+  if (n <= 0) return false;
+  if (!clip.isReady()) return true;  // still being made: silence, and wait
+  if (clip.format() == SampleFormat::Int16)
+    return MixSamples(clip.pcm16().data(), n, clip.channels(), 1.f / AudioClip::kPcm16FullScale, pos, step, loop, gain,
+                      out, frames);
+  return MixSamples(clip.data().data(), n, clip.channels(), 1.f, pos, step, loop, gain, out, frames);
 }
 
 }  // namespace

@@ -111,6 +111,66 @@ TEST_F(SdlAudioDeviceTest, MissingDriverLogsOneWarningAndStaysClosed) {
   device.Close();
 }
 
+TEST_F(SdlAudioDeviceTest, BackgroundSearchIsTakenOverByPollAndThenPlays) {
+  device.OpenInBackground(mixer);
+  // Nothing is adopted behind the game's back: only Poll takes it over.
+  ASSERT_TRUE(WaitFor([&] { return device.Poll(); }));
+  EXPECT_FALSE(device.opening());
+  EXPECT_GT(device.sampleRate(), 0);
+  EXPECT_EQ(mixer.sampleRate(), device.sampleRate());
+  auto* source = world.engine.CreateGameObject("voice")->AddComponent<engine::AudioSource>();
+  source->SetClip(engine::AudioClip::Tone("blip", 880.f, 0.05f, 0.5f));
+  source->Play();
+  EXPECT_TRUE(WaitFor([&] { return !source->isPlaying(); }));
+}
+
+TEST_F(SdlAudioDeviceTest, PauseAskedForDuringTheSearchHoldsOnTheDeviceFound) {
+  device.OpenInBackground(mixer);
+  device.SetPaused(true);  // the window lost focus before the device was there
+  ASSERT_TRUE(WaitFor([&] { return device.Poll(); }));
+  EXPECT_TRUE(device.paused());
+  std::this_thread::sleep_for(60ms);
+  EXPECT_EQ(mixer.framesMixed(), 0u);
+  device.SetPaused(false);
+  EXPECT_TRUE(WaitFor([&] { return mixer.framesMixed() > 0; }));
+}
+
+TEST_F(SdlAudioDeviceTest, CloseDuringTheSearchWaitsForItAndLeavesNothingOpen) {
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    engine::LogCapture log;
+    device.OpenInBackground(mixer);
+    device.Close();
+    EXPECT_FALSE(device.opening());
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(device.Poll());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);  // never taken over, so never reported
+    // SDL's audio is fully stopped again: a fresh open still works.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_TRUE(device.Open(mixer));
+    device.Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
+}
+
+TEST_F(SdlAudioDeviceTest, BackgroundSearchWithoutADeviceWarnsOnceWhenPolled) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  engine::LogCapture log;
+  device.OpenInBackground(mixer);
+  ASSERT_TRUE(WaitFor([&] {
+    device.Poll();
+    return !device.opening();
+  }));
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains("Warning - SdlAudioDevice::Open() - "));
+  // The game then goes on silent: a pause is harmless and polling again says nothing more.
+  device.SetPaused(true);
+  EXPECT_FALSE(device.Poll());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+}
+
 TEST(SdlHaptic, WithoutARumbleDeviceInstallsNothing) {
   // Test machines have no haptic device; the vibrator must keep working bare.
   testing_support::World world;

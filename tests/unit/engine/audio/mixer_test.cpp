@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -103,6 +105,43 @@ TEST_F(MixerTest, ABackgroundClipIsMadeWhenFirstPlayedAndSilentUntilThen) {
   EXPECT_FLOAT_EQ(out[0], 0.f);
   EXPECT_FLOAT_EQ(out[2], 0.01f);
   EXPECT_FLOAT_EQ(out[4], 0.02f);
+}
+
+// A 16-bit clip holds the same sound in half the memory: it mixes within a
+// step of 1/32767 of its float twin, stereo and looped alike, its ends come
+// back exactly and what lies beyond full scale is clamped.
+TEST_F(MixerTest, A16BitClipMixesLikeItsFloatTwin) {
+  std::vector<float> wave;
+  for (int i = 0; i < 400; ++i) wave.insert(wave.end(), {std::sin(i * 0.05f) * 0.8f, i % 50 < 25 ? 1.f : -1.f});
+  wave[0] = 1.7f;  // past full scale
+  wave[1] = NAN;
+  auto packed = AudioClip::CreateInBackground(
+      "packed", 400, 2, 48000, [&](float* out, size_t count) { std::copy(wave.begin(), wave.begin() + count, out); },
+      engine::SampleFormat::Int16);
+  ASSERT_NE(packed, nullptr);
+  ASSERT_EQ(packed->pcm16().size(), wave.size());
+  EXPECT_TRUE(packed->data().empty());
+  EXPECT_EQ(packed->format(), engine::SampleFormat::Int16);
+  EXPECT_EQ(packed->sample(0), 1.f);
+  EXPECT_EQ(packed->sample(1), 0.f);
+  EXPECT_EQ(packed->sample(3), 1.f);
+  EXPECT_EQ(packed->sample(2 * 30 + 1), -1.f);
+  wave[0] = 1.f;
+  wave[1] = 0.f;
+  auto twin = AudioClip::Create("twin", wave, 2, 48000);
+
+  // Half speed, looped: interpolation and wrapping read the packed samples too.
+  const std::vector<AudioSource*> sources{NewSource(packed, true), NewSource(twin, true)};
+  for (AudioSource* s : sources) {
+    s->SetPitch(0.5f);
+    s->SetVolume(0.5f);
+  }
+  sources[0]->Play();
+  const std::vector<float> a = Pull(1000);
+  sources[0]->Stop();
+  sources[1]->Play();
+  const std::vector<float> b = Pull(1000);
+  for (size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 0.5f / 32767.f + 1e-6f) << i;
 }
 
 TEST_F(MixerTest, SourcesSumWithTheirVolumesAndTheMasterVolume) {
