@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "game/gimmicks/focus.h"
 #include "game/stage/stage_io.h"
 #include "solver/stage_checks.h"
 #include "solver/start_camera.h"
@@ -459,50 +460,202 @@ class BoardMaker {
   int m_launchers = 0;
 };
 
-// Puts the board's fixed targets where its beams end once every carrier has
-// taken a few steps (at least one each): the stage is then solvable by
-// construction, and the filter that follows sees mostly fair candidates.
-bool PlaceBeamTargets(StageWorld& world, Board& board, const std::shared_ptr<StageData>& stage, int level, int slot,
-                      Rng& rng) {
-  if (board.beamTargets == 0) return true;
-  if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) return false;
-  StageSolver solver(world);
-  if (!solver.error().empty()) return false;
-  std::vector<int> steps;
+// ---------------------------------------------------------------- targets
+
+// Every state of a board without its fixed targets, traced once with the
+// launchers' own trace. Fixed targets are then tried on it many times over:
+// a target only ends the beam that meets it, so where each beam stops and
+// which targets it lights in every state follow from the traced segments,
+// without building the board again. Only target sets that pass the cheap
+// rules below are built for real and go through the verifier.
+struct BeamTable {
+  struct Seg {
+    engine::Vector3 origin{0.f};
+    engine::Vector3 dir{0.f};
+    float length = 0.f;
+    // The carried target the segment ends on, or -1.
+    int target = -1;
+    bool reflected = false;
+  };
+  std::vector<int> period;
+  std::vector<size_t> stride;
+  size_t size = 1;
+  size_t launchers = 0;
+  int carriedTargets = 0;
+  // Per state and launcher, its segments: segs[first[i]] .. segs[first[i + 1]].
+  std::vector<uint32_t> first;
+  std::vector<Seg> segs;
+
+  int Digit(size_t s, size_t c) const { return static_cast<int>((s / stride[c]) % static_cast<size_t>(period[c])); }
+  int Taps(size_t s) const {
+    int t = 0;
+    for (size_t c = 0; c < period.size(); ++c) t += Digit(s, c);
+    return t;
+  }
+};
+
+// Boards with more states than this are not compact; the cheap rules turn
+// them down rather than trace them.
+constexpr size_t kMaxBeamTableStates = size_t{1} << 16;
+
+bool BuildBeamTable(StageSolver& solver, BeamTable& t) {
+  const auto& carriers = solver.carriers();
+  t.period.clear();
+  t.stride.assign(carriers.size(), 1);
+  for (const CarrierInfo& c : carriers) t.period.push_back(c.period);
+  size_t size = 1;
+  for (size_t i = carriers.size(); i-- > 0;) {
+    t.stride[i] = size;
+    size *= static_cast<size_t>(carriers[i].period);
+    if (size > kMaxBeamTableStates) return false;
+  }
+  t.size = size;
+  t.launchers = solver.launchers().size();
+  const auto& targets = solver.targets();
+  t.carriedTargets = static_cast<int>(targets.size());
+  t.first.assign(1, 0);
+  t.segs.clear();
+  const std::vector<int> start = solver.state();
+  std::vector<int> steps(carriers.size(), 0);
   std::vector<std::vector<Veltrane::LaserLauncher::SteadySegment>> beams;
-  // A few tries at the carriers' steps: some leave every beam stopped short.
-  for (int tries = 0; tries < 12; ++tries) {
-    steps.clear();
-    for (const CarrierInfo& c : solver.carriers()) steps.push_back(c.period > 1 ? rng.Int(1, c.period - 1) : 0);
+  for (size_t s = 0; s < t.size; ++s) {
+    for (size_t c = 0; c < carriers.size(); ++c) steps[c] = t.Digit(s, c);
     solver.SetState(steps);
     solver.TraceBeams(beams);
-    std::vector<size_t> order(beams.size());
+    for (size_t l = 0; l < t.launchers; ++l) {
+      if (l < beams.size()) {
+        for (const auto& seg : beams[l]) {
+          BeamTable::Seg out;
+          out.origin = seg.origin;
+          const engine::Vector3 d = seg.end - seg.origin;
+          out.length = glm::length(d);
+          out.dir = out.length > 1e-4f ? d / out.length : engine::Vector3(0.f);
+          out.reflected = seg.reflected;
+          for (size_t i = 0; i < targets.size(); ++i)
+            if (seg.hitObject == static_cast<Veltrane::ObjectBase*>(targets[i])) out.target = static_cast<int>(i);
+          t.segs.push_back(out);
+        }
+      }
+      t.first.push_back(static_cast<uint32_t>(t.segs.size()));
+    }
+  }
+  solver.SetState(start);
+  return true;
+}
+
+// Which targets the beams light in state `s` with fixed targets at
+// `placed` (carried targets first, then the placed ones, a bit each).
+uint32_t LitIn(const BeamTable& t, size_t s, const std::vector<engine::Vector3>& placed) {
+  uint32_t lit = 0;
+  for (size_t l = 0; l < t.launchers; ++l) {
+    const size_t i = s * t.launchers + l;
+    for (uint32_t k = t.first[i]; k < t.first[i + 1]; ++k) {
+      const BeamTable::Seg& seg = t.segs[k];
+      float nearest = seg.length;
+      int hit = -1;
+      for (size_t p = 0; p < placed.size(); ++p) {
+        const engine::Vector3 to = placed[p] - seg.origin;
+        const float along = glm::dot(to, seg.dir);
+        if (along < 0.3f || along >= nearest) continue;
+        if (glm::length(to - seg.dir * along) > 0.5f) continue;
+        nearest = along;
+        hit = t.carriedTargets + static_cast<int>(p);
+      }
+      if (hit < 0) hit = seg.target;
+      if (hit >= 0) {
+        if (hit < 32) lit |= 1u << hit;
+        break;
+      }
+      if (!seg.reflected) break;
+    }
+  }
+  return lit;
+}
+
+// The rules that need only which targets are lit where: the verifier
+// checks all of them again on the built stage. Empty when the set passes,
+// otherwise the rule it breaks.
+std::string QuickRules(const BeamTable& t, const std::vector<engine::Vector3>& placed, const Recipe& recipe) {
+  const size_t count = static_cast<size_t>(t.carriedTargets) + placed.size();
+  if (count == 0 || count > 31) return "build";
+  const uint32_t all = (1u << count) - 1u;
+  int par = -1;
+  std::vector<size_t> shortest;
+  uint32_t everOff = 0;
+  for (size_t s = 0; s < t.size; ++s) {
+    const uint32_t lit = LitIn(t, s, placed);
+    everOff |= ~lit & all;
+    if (lit != all) continue;
+    const int taps = t.Taps(s);
+    if (par < 0 || taps < par) {
+      par = taps;
+      shortest.clear();
+    }
+    if (taps == par) shortest.push_back(s);
+  }
+  if (par == 0) return "solved as placed";
+  if (par < 0) return "not solvable";
+  if (par < recipe.minPar || par > recipe.maxPar) return "par out of range";
+  for (size_t s : shortest)
+    for (size_t c = 0; c < t.period.size(); ++c)
+      if (t.Digit(s, c) == 0) return "every carrier needed";
+  if (everOff != all) return "every target changeable";
+  return {};
+}
+
+// Cells for the board's fixed targets where its beams end once every
+// carrier has taken a few steps (at least one each): the stage is then
+// solvable by construction, and the rules that follow see mostly fair
+// candidates.
+// The steps add up to a length inside the recipe's range where they can:
+// the planned solution is then one the recipe asks for.
+bool ChooseTargetCells(const BeamTable& t, const Board& board, const Recipe& recipe, Rng& rng,
+                       std::vector<Cell>& chosen) {
+  std::vector<int> steps(t.period.size(), 0);
+  int least = 0, room = 0;
+  for (int p : t.period) {
+    least += p > 1 ? 1 : 0;
+    room += p > 1 ? p - 2 : 0;
+  }
+  // A few tries at the carriers' steps: some leave every beam stopped short.
+  for (int tries = 0; tries < 12; ++tries) {
+    const int lo = std::max(recipe.minPar, least), hi = std::min(recipe.maxPar, least + room);
+    int extra = lo <= hi ? rng.Int(lo, hi) - least : rng.Int(0, room);
+    for (size_t c = 0; c < t.period.size(); ++c) steps[c] = t.period[c] > 1 ? 1 : 0;
+    while (extra > 0) {
+      const size_t c = static_cast<size_t>(rng.Int(0, static_cast<int>(steps.size()) - 1));
+      if (steps[c] + 1 < t.period[c]) {
+        ++steps[c];
+        --extra;
+      }
+    }
+    size_t s = 0;
+    for (size_t c = 0; c < t.period.size(); ++c) s += static_cast<size_t>(steps[c]) * t.stride[c];
+    std::vector<size_t> order(t.launchers);
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     rng.Shuffle(order);
     CellSet taken = board.taken;
-    std::vector<Cell> chosen;
+    chosen.clear();
     for (size_t l : order) {
       if (static_cast<int>(chosen.size()) == board.beamTargets) break;
+      const size_t i = s * t.launchers + l;
       // The free cells along the beam, from its far end back.
       std::vector<Cell> cells;
-      for (size_t k = beams[l].size(); k-- > 0 && cells.empty();) {
-        const auto& seg = beams[l][k];
-        const engine::Vector3 d = seg.end - seg.origin;
-        const float length = glm::length(d);
-        if (length < 1.f) continue;
-        const engine::Vector3 dir = d / length;
+      for (uint32_t k = t.first[i + 1]; k-- > t.first[i] && cells.empty();) {
+        const BeamTable::Seg& seg = t.segs[k];
+        if (seg.length < 1.f) continue;
         // Grid beams run along an axis through cell centres: walk the cells
         // whose centre lies on the segment, clear of both its ends.
-        const Cell step(static_cast<int>(std::lround(dir.x)), static_cast<int>(std::lround(dir.y)),
-                        static_cast<int>(std::lround(dir.z)));
+        const Cell step(static_cast<int>(std::lround(seg.dir.x)), static_cast<int>(std::lround(seg.dir.y)),
+                        static_cast<int>(std::lround(seg.dir.z)));
         if (std::abs(step.x) + std::abs(step.y) + std::abs(step.z) != 1) continue;
         const engine::Vector3 o = seg.origin / kCellSize;
         Cell c(static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), static_cast<int>(std::lround(o.z)));
         for (int n = 0; n < 12; ++n, c += step) {
-          const float t = glm::dot(ToVec(c) - seg.origin, dir);
-          if (t < 0.5f) continue;
-          if (t > length - 0.5f) break;
-          if (glm::length(ToVec(c) - (seg.origin + dir * t)) > 0.2f) break;
+          const float along = glm::dot(ToVec(c) - seg.origin, seg.dir);
+          if (along < 0.5f) continue;
+          if (along > seg.length - 0.5f) break;
+          if (glm::length(ToVec(c) - (seg.origin + seg.dir * along)) > 0.2f) break;
           if (std::abs(c.x) > 3 || std::abs(c.z) > 3 || std::abs(c.y) > 2) break;
           if (!taken.count(c)) cells.push_back(c);
         }
@@ -513,16 +666,19 @@ bool PlaceBeamTargets(StageWorld& world, Board& board, const std::shared_ptr<Sta
       taken.insert(c);
       chosen.push_back(c);
     }
-    if (static_cast<int>(chosen.size()) < board.beamTargets) continue;
-    board.taken = taken;
-    for (const Cell& c : chosen) {
-      auto rec = std::make_shared<Veltrane::PlacementFocus>();
-      rec->position = ToVec(c);
-      stage->focuses.push_back(rec);
-    }
-    return true;
+    if (static_cast<int>(chosen.size()) == board.beamTargets) return true;
   }
   return false;
+}
+
+std::shared_ptr<StageData> WithTargets(const StageData& board, const std::vector<Cell>& cells) {
+  auto stage = std::make_shared<StageData>(board);
+  for (const Cell& c : cells) {
+    auto rec = std::make_shared<Veltrane::PlacementFocus>();
+    rec->position = ToVec(c);
+    stage->focuses.push_back(rec);
+  }
+  return stage;
 }
 
 // ---------------------------------------------------------------- stage data
@@ -674,6 +830,35 @@ bool HoldsEarlier(const StageReport& r, const TableContext* context) {
   return false;
 }
 
+struct Verdict {
+  std::shared_ptr<StageData> stage;
+  std::string rule;
+};
+
+// The built candidate through the design rules, the table's context, the
+// starting camera and then the whole verifier, cheapest first.
+Verdict CheckCandidate(StageWorld& world, const std::shared_ptr<StageData>& stage, const Recipe& recipe, int level,
+                       int slot, Rng& rng, StageReport* report, const TableContext* context) {
+  if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) return {nullptr, "build"};
+  StageSolver solver(world);
+  if (!solver.error().empty()) return {nullptr, "build"};
+  const Solution s = solver.Solve(200'000);
+  if (s.solvedInitially) return {nullptr, "solved as placed"};
+  if (!s.solvable) return {nullptr, "not solvable"};
+  if (s.length < recipe.minPar || s.length > recipe.maxPar) return {nullptr, "par out of range"};
+  StageReport quick;
+  quick.solution = s;
+  MeasureDesign(world, solver, *stage, level - 1, slot, quick.design, quick.failures);
+  if (!quick.failures.empty()) return {nullptr, RuleOf(quick.failures.front())};
+  if (HoldsEarlier(quick, context)) return {nullptr, "repeated layout"};
+  if (SharesShape(quick, context)) return {nullptr, "repeated shape"};
+  if (!FitCamera(world, solver, recipe, StageSolver::TapOrder(s), rng)) return {nullptr, "view and taps"};
+  StageReport full = VerifyStage(world, stage, level - 1, slot);
+  if (!full.ok()) return {nullptr, RuleOf(full.failures.front())};
+  if (report) *report = std::move(full);
+  return {stage, {}};
+}
+
 }  // namespace
 
 std::string Rejections::Summary() const {
@@ -723,71 +908,76 @@ std::shared_ptr<StageData> GenerateStage(StageWorld& world, int level, int slot,
   Rejections local;
   Rejections& rejected = why ? *why : local;
   engine::LogCapture quiet;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
+  // Fixed-target sets tried on one board before a new board is drawn: the
+  // board is built and traced once for all of them.
+  constexpr int kTargetSetsPerBoard = 16;
+  BeamTable beams;
+  int attempt = 0;
+  for (int boardNo = 0; attempt < attempts; ++boardNo) {
     quiet.Clear();
-    ++rejected.tried;
-    Rng rng(Mix(Mix(seed, static_cast<uint32_t>(level * 16 + slot)), static_cast<uint32_t>(attempt)));
+    Rng rng(Mix(Mix(seed, static_cast<uint32_t>(level * 16 + slot)), static_cast<uint32_t>(boardNo)));
     Board board;
     BoardMaker maker(*recipe, rng);
+    ++attempt;
+    ++rejected.tried;
     if (!maker.Make(board)) {
       rejected.Add("no room on the board");
       continue;
     }
-    std::shared_ptr<StageData> stage = ToStage(board);
-    stage->saveKey = NewSaveKey(rng);
-    if (!PlaceBeamTargets(world, board, stage, level, slot, rng)) {
-      rejected.Add("no room for the targets");
-      continue;
-    }
-    if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) {
+    const std::shared_ptr<StageData> bare = ToStage(board);
+    bare->saveKey = NewSaveKey(rng);
+    if (!world.Load(bare, level - 1, slot) || !world.problems().empty()) {
       rejected.Add("build");
       continue;
     }
-    StageSolver solver(world);
-    if (!solver.error().empty()) {
-      rejected.Add("build");
-      continue;
+    {
+      StageSolver bareSolver(world);
+      if (!bareSolver.error().empty()) {
+        rejected.Add("build");
+        continue;
+      }
+      if (!BuildBeamTable(bareSolver, beams)) {
+        rejected.Add("too many states");
+        continue;
+      }
     }
-    const Solution s = solver.Solve(200'000);
-    if (s.solvedInitially) {
-      rejected.Add("solved as placed");
-      continue;
+    std::vector<Cell> cells;
+    std::vector<engine::Vector3> placed;
+    std::set<std::vector<int>> seen;
+    const int sets = board.beamTargets > 0 ? kTargetSetsPerBoard : 1;
+    // A board with few places for its targets runs out of new ones soon.
+    int repeats = 0;
+    for (int k = 0; k < sets && attempt <= attempts && repeats < 4; ++k) {
+      cells.clear();
+      if (board.beamTargets > 0 && !ChooseTargetCells(beams, board, *recipe, rng, cells)) {
+        rejected.Add("no room for the targets");
+        break;
+      }
+      std::vector<int> key;
+      for (const Cell& c : cells) key.insert(key.end(), {c.x, c.y, c.z});
+      std::sort(key.begin(), key.end());
+      if (!seen.insert(key).second) {
+        ++repeats;
+        continue;
+      }
+      if (k > 0) {
+        ++attempt;
+        ++rejected.tried;
+      }
+      placed.clear();
+      for (const Cell& c : cells) placed.push_back(ToVec(c));
+      if (const std::string rule = QuickRules(beams, placed, *recipe); !rule.empty()) {
+        rejected.Add(rule);
+        continue;
+      }
+      if (const auto verdict = CheckCandidate(world, WithTargets(*bare, cells), *recipe, level, slot, rng, report,
+                                              context);
+          verdict.stage) {
+        return verdict.stage;
+      } else {
+        rejected.Add(verdict.rule);
+      }
     }
-    if (!s.solvable) {
-      rejected.Add("not solvable");
-      continue;
-    }
-    if (s.length < recipe->minPar || s.length > recipe->maxPar) {
-      rejected.Add("par out of range");
-      continue;
-    }
-    // The design rules first: they turn down most boards, and cheaply.
-    StageReport quick;
-    quick.solution = s;
-    MeasureDesign(world, solver, *stage, level - 1, slot, quick.design, quick.failures);
-    if (!quick.failures.empty()) {
-      rejected.Add(RuleOf(quick.failures.front()));
-      continue;
-    }
-    if (HoldsEarlier(quick, context)) {
-      rejected.Add("repeated layout");
-      continue;
-    }
-    if (SharesShape(quick, context)) {
-      rejected.Add("repeated shape");
-      continue;
-    }
-    if (!FitCamera(world, solver, *recipe, StageSolver::TapOrder(s), rng)) {
-      rejected.Add("view and taps");
-      continue;
-    }
-    StageReport full = VerifyStage(world, stage, level - 1, slot);
-    if (!full.ok()) {
-      rejected.Add(RuleOf(full.failures.front()));
-      continue;
-    }
-    if (report) *report = std::move(full);
-    return stage;
   }
   return nullptr;
 }
