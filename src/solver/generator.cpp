@@ -1023,6 +1023,84 @@ bool RunGenerate(const GenerateOptions& options, std::ostream& out) {
   return all;
 }
 
+namespace {
+
+double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return 0.5 * (v[v.size() / 2] + v[(v.size() - 1) / 2]);
+}
+
+// `rebuild --level N --stage S`: a new stage for one place, fitted between
+// the stages round it: no layout of the stages before it, no solution
+// shape of its level's others, its level's curve unbroken and the level's
+// median still between its neighbours'.
+bool RebuildPlace(StageWorld& world, Veltrane::StageTable& table, const std::filesystem::path& assetsDir,
+                  const GenerateOptions& options, std::ostream& out) {
+  const int level = options.level - 1, slot = options.stage - 1;
+  if (slot >= kRecipesPerLevel) return false;
+  std::vector<std::vector<StageReport>> reports(table.level.size());
+  for (size_t l = 0; l < table.level.size(); ++l)
+    for (size_t s = 0; s < table.level[l].stageData.size(); ++s)
+      reports[l].push_back(VerifyStage(world, table.level[l].stageData[s], static_cast<int>(l), static_cast<int>(s)));
+  TableContext context;
+  for (int l = 0; l <= level; ++l)
+    for (int s = 0; s < (l == level ? slot : static_cast<int>(reports[static_cast<size_t>(l)].size())); ++s)
+      context.earlierLayouts.push_back(reports[static_cast<size_t>(l)][static_cast<size_t>(s)].design.atoms);
+  auto& mine = reports[static_cast<size_t>(level)];
+  for (size_t s = 0; s < mine.size(); ++s)
+    if (static_cast<int>(s) != slot)
+      for (const std::string& shape : mine[s].design.shapes) context.levelShapes.insert(shape);
+  auto medianOf = [&](size_t l) {
+    std::vector<double> v;
+    for (const StageReport& r : reports[l]) v.push_back(r.design.difficulty);
+    return MedianOf(v);
+  };
+  const double below = level > 0 ? medianOf(static_cast<size_t>(level - 1)) : -1.0;
+  const double above = static_cast<size_t>(level + 1) < reports.size() ? medianOf(static_cast<size_t>(level + 1)) : 1e9;
+  Rejections why;
+  for (int k = 0; k < 48; ++k) {
+    StageReport r;
+    auto stage = GenerateStage(world, options.level, slot, Mix(options.seed, static_cast<uint32_t>(k)),
+                               options.attempts / 8 + 1, &r, &why, &context);
+    if (!stage) continue;
+    std::vector<double> figures;
+    for (size_t s = 0; s < mine.size(); ++s)
+      figures.push_back(static_cast<int>(s) == slot ? r.design.difficulty : mine[s].design.difficulty);
+    const double median = MedianOf(figures);
+    bool laterHoldsIt = false;
+    for (size_t l = static_cast<size_t>(level); l < reports.size() && !laterHoldsIt; ++l)
+      for (size_t s = l == static_cast<size_t>(level) ? static_cast<size_t>(slot) + 1 : 0; s < reports[l].size(); ++s)
+        if (ContainsLayout(reports[l][s].design.atoms, r.design.atoms)) laterHoldsIt = true;
+    if (laterHoldsIt) {
+      why.Add("repeated layout");
+      continue;
+    }
+    if (CurveBreak(figures) >= 0 || median <= below || median >= above) {
+      why.Add("rising curve");
+      continue;
+    }
+    const auto& old = table.level[static_cast<size_t>(level)].stageData[static_cast<size_t>(slot)];
+    stage->saveKey = old->saveKey;
+    stage->resourcePath = old->resourcePath;
+    if (!Veltrane::StageLoader::SaveResource(*stage, assetsDir)) {
+      out << "could not write " << old->resourcePath << '\n';
+      return false;
+    }
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", r.design.difficulty);
+    out << options.level << '-' << options.stage << ": " << RecipeIdea(options.level, slot) << ", par "
+        << r.solution.length << ", difficulty " << figure << "; turned down " << why.Summary() << '\n'
+        << "wrote " << options.level << '-' << options.stage << '\n';
+    return true;
+  }
+  out << options.level << '-' << options.stage << " (" << RecipeIdea(options.level, slot)
+      << "): no candidate passed; turned down " << why.Summary() << '\n';
+  return false;
+}
+
+}  // namespace
+
 bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions& options, std::ostream& out) {
   const std::shared_ptr<Veltrane::StageTable> table = LoadTableQuietly(assetsDir, out);
   if (!table) return false;
@@ -1032,6 +1110,7 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
     return false;
   }
   StageWorld world;
+  if (options.stage > 0) return RebuildPlace(world, *table, assetsDir, options, out);
   TableContext context;
   // The curve: every stage above the one before it, and the level's middle
   // above the level before it.

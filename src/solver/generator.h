@@ -82,7 +82,10 @@ bool RunGenerate(const GenerateOptions& options, std::ostream& out);
 // table below `assetsDir`, each passing the verifier against the stages
 // before it and its level's others, ordered along the rising curve and
 // written over the level's stage files with the save keys they had.
-// Answers whether all ten were found (nothing is written otherwise).
+// Answers whether all ten were found (nothing is written otherwise). With
+// `options.stage` (1-based) only that place is made anew, fitted between
+// the stages round it (its level's curve and the level medians still
+// rising), and only its file is written.
 bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions& options, std::ostream& out);
 
 }  // namespace solver
