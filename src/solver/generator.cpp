@@ -77,105 +77,105 @@ const std::vector<std::vector<Recipe>>& Recipes() {
       {
           {"a turntable carries a mirror and a block", "L F T:MB", 1, 3},
           {"two mirrors on one table", "L F T:MM", 1, 3},
-          {"the table and a turning mirror", "L F T:MB R:M", 2, 5},
-          {"three pieces on the table", "L F T:MMB M", 2, 5},
-          {"a table and a slider", "L F T:MB S:B M", 5, 6},
-          {"a table, a mirror and a block", "L F T:MMB R:M B", 5, 6},
-          {"two tables", "L F T:MB T:MB", 4, 6},
-          {"four pieces on the table", "L F T:MMBB R:M", 4, 7},
+          {"the table and a turning mirror", "L F T:MB R:M", 3, 5},
+          {"three pieces on the table", "L F T:MMB R:M", 3, 5},
+          {"a table and a slider", "L F T:MB S:B R:M", 4, 6},
+          {"a table, two mirrors and a block", "L F T:MMB R:M R:M B", 5, 7},
+          {"two tables", "L F T:MB T:MB", 4, 6, 3},
+          {"four pieces on the table", "L F T:MMBB R:M R:M", 5, 7},
           {"a table between two mirrors", "L F T:MB R:M R:M", 5, 7},
-          {"twist: the block the table brings", "L F T:MBB R:M S:M", 6, 8},
+          {"twist: the block the table brings", "L F T:MBB R:M S:M R:M", 6, 8},
       },
       // 4: two beams sharing one carrier.
       {
-          {"one mirror for two beams", "L L F F R:M M", 2, 3},
-          {"one slider for two beams", "L L F F S:M M M", 2, 4},
+          {"one mirror in both beams' way", "L L F F R:M R:M", 2, 3},
+          {"one slider for two beams", "L L F F S:M R:M M", 2, 4},
           {"a shared mirror and one of each", "L L F F R:M R:M M", 3, 5},
-          {"two beams, one table", "L L F F T:MB R:M", 3, 6},
-          {"a block for one, a mirror for the other", "L L F F S:B R:M M", 5, 7},
+          {"two beams, one table", "L L F F T:MB R:M", 3, 5},
+          {"a block for one, a mirror for the other", "L L F F S:B R:M R:M", 5, 6},
           {"two beams, three mirrors", "L L F F R:M R:M R:M", 5, 7},
-          {"crossing beams", "L L F F R:M R:M M M", 5, 7},
-          {"two beams round a table", "L L F F T:MM R:M M", 5, 8},
-          {"a slider for both", "L L F F S:M R:M R:M B", 6, 8},
-          {"twist: each beam lights the other's target", "L L F F T:MB R:M R:M", 6, 9},
+          {"crossing beams", "L L F F R:M R:M R:M M", 5, 7},
+          {"two beams round a table", "L L F F T:MM R:M R:M", 5, 7},
+          {"a slider for both", "L L F F S:M R:M R:M B", 5, 7},
+          {"twist: each beam lights the other's target", "L L F F T:MB R:M R:M", 6, 8},
       },
       // 5: glass that beams pass through.
       {
           {"beams pass through glass", "L F G R:M R:M", 2, 4},
           {"glass on a slider", "L F R:M S:G S:B M", 2, 4},
-          {"two beams through glass", "L L F F G R:M R:M", 3, 6},
-          {"glass on the table", "L F T:MG R:M M", 3, 6},
-          {"glass, mirrors and a block", "L F G G R:M R:M S:B", 6, 7},
-          {"glass and two beams on a table", "L L F F G T:MB R:M", 6, 8},
+          {"two beams through glass", "L L F F G R:M R:M", 3, 5},
+          {"glass on the table", "L F T:MG R:M M", 3, 5},
+          {"glass, mirrors and a block", "L F G G R:M R:M S:B", 5, 6},
+          {"glass and two beams on a table", "L L F F G T:MB R:M R:M", 6, 8},
           {"a hall of glass", "L F G G R:M R:M R:M M", 6, 8},
-          {"two beams, glass between", "L L F F G R:M R:M S:M", 6, 8},
-          {"glass that a slider brings", "L L F F S:G R:M R:M M", 6, 9},
-          {"twist: the beam must pass the glass twice", "L F G G T:MM R:M R:M", 7, 9},
+          {"two beams, glass between", "L L F F G R:M R:M S:M", 5, 6},
+          {"glass that a slider brings", "L L F F S:G R:M R:M M", 5, 6},
+          {"twist: the beam must pass the glass twice", "L F G G T:MM R:M R:M", 7, 8},
       },
       // 6: beams that climb and fall.
       {
           {"a beam that climbs", "L F m R:m", 1, 3, 2, 2},
           {"turn the tilted mirror", "L F R:m R:m", 2, 4, 2, 2},
-          {"climb, then turn", "L F m R:m R:M", 3, 6, 2, 2},
-          {"a slider upstairs", "L F m R:m S:M", 3, 6, 2, 2},
-          {"two floors, two beams", "L L F F m R:m R:M", 6, 8, 2, 2},
-          {"a table on a floor", "L F m R:m T:MB", 6, 8, 2, 2},
-          {"up and down again", "L F R:m R:m R:M M", 6, 8, 2, 2},
-          {"glass between floors", "L F G m R:m R:M R:M", 6, 9, 2, 2},
-          {"two beams share the stairs", "L L F F R:m R:m R:M", 7, 9, 2, 2},
-          {"twist: the climb is the long way round", "L F m m R:m R:M R:M S:B", 7, 10, 2, 2},
+          {"climb, then turn", "L F m R:m R:M", 3, 5, 2, 2},
+          {"a slider upstairs", "L F m R:m S:M R:M", 4, 6, 2, 2},
+          {"two floors, two beams", "L L F F m R:m R:M R:M", 5, 7, 2, 2},
+          {"a table on a floor", "L F m R:m T:MB R:M", 5, 7, 2, 2},
+          {"up and down again", "L F R:m R:m R:M M", 5, 7, 2, 2},
+          {"glass between floors", "L F G m R:m R:M R:M", 6, 8, 2, 2},
+          {"two beams share the stairs", "L L F F R:m R:m R:M", 6, 8, 2, 2},
+          {"twist: the climb is the long way round", "L F m m R:m R:M R:M S:B", 7, 8, 2, 2},
       },
       // 7: targets that ride carriers.
       {
-          {"slide the target into the light", "L S:F M", 1, 2},
+          {"slide the target into the light", "L S:F R:M", 2, 3},
           {"a target on a table", "L T:FB R:M", 2, 4},
-          {"slide the target, turn the mirror", "L S:F R:M R:M", 3, 6},
-          {"a target and a mirror on one table", "L T:FM R:M M", 3, 6},
-          {"a target behind a block", "L S:F S:B R:M R:M", 7, 8},
-          {"two beams, one target rides", "L L F S:F R:M R:M", 7, 8},
-          {"a target that climbs", "L S:F m R:m R:M R:M", 7, 9, 2, 2},
-          {"a table of targets", "L L T:FFB R:M R:M", 7, 9},
-          {"two carried targets", "L S:F T:FB R:M R:M", 7, 9},
-          {"twist: the target must meet the beam halfway", "L L F T:FM S:F R:M R:M", 8, 10},
+          {"slide the target, turn the mirror", "L S:F R:M R:M", 4, 6},
+          {"a target and a mirror on one table", "L T:FM R:M R:M", 4, 6},
+          {"a target behind a block", "L S:F S:B R:M R:M", 5, 7},
+          {"two beams, one target rides", "L L F S:F R:M R:M", 5, 7},
+          {"a target that climbs", "L S:F m R:m R:M R:M", 6, 8, 2, 2},
+          {"a target on the table, two beams", "L L F T:FB R:M R:M", 6, 8},
+          {"two carried targets", "L L S:F T:FB R:M R:M", 7, 8},
+          {"twist: the target must meet the beam halfway", "L L T:FM S:F R:M R:M", 7, 9},
       },
       // 8: launchers that ride carriers.
       {
-          {"turn the launcher", "R:L F M", 1, 3},
-          {"slide the launcher", "S:L F R:M M", 2, 4},
-          {"a launcher on a table", "T:LB F R:M M", 3, 6},
-          {"aim, then turn", "R:L F R:M R:M", 3, 6},
-          {"a launcher and a target together", "T:LF F R:M R:M", 7, 9},
-          {"aim at a moving target", "R:L S:F R:M R:M", 7, 9},
-          {"two launchers, one turns", "R:L L F F R:M R:M", 7, 9},
+          {"turn the launcher", "R:L F M R:M", 2, 4},
+          {"slide the launcher", "S:L F R:M R:M", 3, 5},
+          {"a launcher on a table", "T:LB F R:M M", 3, 5},
+          {"aim, then turn", "R:L F R:M R:M", 4, 6},
+          {"a launcher and a target together", "T:LF L F R:M R:M", 5, 7},
+          {"aim at a moving target", "R:L S:F R:M R:M", 6, 8},
+          {"two launchers, one turns", "R:L L F F R:M R:M", 6, 8},
           {"a launcher upstairs", "R:L F m R:m R:M R:M", 7, 9, 2, 2},
-          {"launcher and block on a table", "T:LB L F F R:M R:M", 7, 10},
-          {"twist: the launcher lights its own table", "T:LMF F R:M R:M S:B", 8, 10},
+          {"launcher and block on a table", "T:LB L F F R:M R:M", 6, 8},
+          {"twist: the launcher lights its own table", "T:LMF L F R:M R:M S:B", 7, 9},
       },
       // 9: blocks that free one beam and stop another.
       {
-          {"one block, two beams", "L L F F S:B M M", 2, 5},
-          {"a block on a table", "L L F F T:BM R:M", 3, 6},
-          {"three beams", "L L L F F F S:B R:M R:M", 5, 8},
-          {"a block between two beams", "L L F F S:B R:M R:M M", 5, 8},
-          {"two blocks to switch", "L L F F S:B S:B R:M R:M", 8, 10},
-          {"three beams, one table", "L L L F F F T:MB R:M R:M", 8, 10},
-          {"a switch and glass", "L L F F G S:B R:M R:M R:M", 8, 10},
-          {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M", 8, 11},
-          {"a switch upstairs", "L L F F m S:B R:m R:M R:M", 8, 11, 2, 2},
-          {"twist: every beam needs the same block", "L L L F F F S:B T:MB R:M R:M", 9, 12},
+          {"one block, two beams", "L L F F S:B R:M M", 2, 4},
+          {"a block on a table", "L L F F T:BM R:M", 3, 5},
+          {"three beams", "L L L F F F S:B R:M R:M", 5, 6},
+          {"a block between two beams", "L L F F S:B R:M R:M M", 5, 6},
+          {"two blocks to switch", "L L F F S:B S:B R:M R:M", 6, 7},
+          {"three beams, one table", "L L L F F F T:MB R:M R:M", 6, 8},
+          {"a switch and glass", "L L F F G S:B R:M R:M R:M", 7, 9},
+          {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M R:M", 7, 9},
+          {"a switch upstairs", "L L F F m S:B R:m R:M R:M", 7, 9, 2, 2},
+          {"twist: every beam needs the same block", "L L L F F F S:B T:MB R:M R:M R:M", 8, 10},
       },
       // 10: the turntable's top and bottom.
       {
-          {"a mirror on the table's top", "L F T:^MB R:M R:M R:M", 8, 10, 2, 2},
+          {"a mirror on the table's top", "L F T:^MB R:M R:M R:M", 8, 9, 2, 2},
           {"top and side together", "L F T:^MM R:M R:M R:M", 8, 10, 2, 2},
-          {"the bottom carries the block", "L L F F T:vBM R:M R:M R:M", 9, 11, 2, 2},
-          {"three beams round a top", "L L L F F F T:^MB R:M R:M", 9, 11, 2, 2},
-          {"a top, a slider and two beams", "L L F F T:^MB S:B R:M R:M", 10, 12, 2, 2},
-          {"top and bottom", "L L F F T:^MvMB R:M R:M", 10, 12, 2, 2},
-          {"three beams, top and glass", "L L L F F F G T:^MB R:M R:M", 10, 12, 2, 2},
-          {"a launcher on the top", "T:^LB L F F R:M R:M R:M", 10, 12, 2, 2},
-          {"three beams, two tables", "L L L F F F T:^MB T:MB R:M", 10, 12, 2, 2},
-          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B", 10, 12, 2, 2},
+          {"the bottom carries the block", "L L F F T:vBM R:M R:M R:M", 8, 10, 2, 2},
+          {"three beams round a top", "L L L F F F T:^MB R:M R:M R:M", 8, 10, 2, 2},
+          {"a top, a slider and two beams", "L L F F T:^MB S:B R:M R:M R:M", 8, 10, 2, 2},
+          {"top and bottom", "L L F F T:^MvMB R:M R:M R:M", 9, 10, 2, 2},
+          {"three beams, top and glass", "L L L F F F G T:^MB R:M R:M R:M", 9, 10, 2, 2},
+          {"a launcher on the top", "T:^LB L F F R:M R:M R:M", 9, 10, 2, 2},
+          {"three beams, two tables", "L L L F F F T:^MB T:MB R:M R:M", 9, 11, 3, 2},
+          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B R:M", 9, 11, 2, 2},
       },
   };
   return recipes;
@@ -239,9 +239,14 @@ class BoardMaker {
   BoardMaker(const Recipe& recipe, Rng& rng) : m_r(recipe), m_rng(rng) {}
 
   bool Make(Board& out) {
-    std::istringstream words(m_r.pieces);
-    std::string w;
-    while (words >> w) {
+    std::istringstream in(m_r.pieces);
+    // Fixed launchers go down last, in line with a carried piece: a beam
+    // that meets no carrier lights its target whatever the player taps.
+    std::vector<std::string> words, launchers;
+    for (std::string w; in >> w;) (w == "L" ? launchers : words).push_back(w);
+    words.insert(words.end(), launchers.begin(), launchers.end());
+    for (const std::string& w : words) {
+      if (w == "L") m_nearCarried = true;
       bool ok = false;
       if (w == "F") {
         ++m_b.beamTargets;
@@ -274,8 +279,9 @@ class BoardMaker {
   bool Pick(Cell& out) {
     for (int tries = 0; tries < 40; ++tries) {
       Cell c;
-      if (!m_anchors.empty() && m_rng.Chance(0.8)) {
-        const Cell a = m_anchors[static_cast<size_t>(m_rng.Int(0, static_cast<int>(m_anchors.size()) - 1))];
+      const std::vector<Cell>& from = m_nearCarried && !m_carried.empty() ? m_carried : m_anchors;
+      if (!from.empty() && m_rng.Chance(0.8)) {
+        const Cell a = from[static_cast<size_t>(m_rng.Int(0, static_cast<int>(from.size()) - 1))];
         const Cell d = kFloorDirs[m_rng.Int(0, 3)];
         c = a + d * m_rng.Int(1, 2 * m_r.radius);
       } else {
@@ -292,6 +298,10 @@ class BoardMaker {
   void Take(const Cell& c, bool anchor = true) {
     m_taken.insert(c);
     if (anchor) m_anchors.push_back(c);
+  }
+  void TakeCarried(const Cell& c) {
+    Take(c);
+    m_carried.push_back(c);
   }
 
   engine::Vector3 Facing(char what) {
@@ -323,7 +333,7 @@ class BoardMaker {
   bool Turner(char what) {
     Cell c;
     if (!Pick(c)) return false;
-    Take(c);
+    TakeCarried(c);
     Piece p = Make(what, c);
     p.ride = Ride::Rotate;
     m_b.pieces.push_back(p);
@@ -343,8 +353,8 @@ class BoardMaker {
       const int k = d.y != 0 ? 1 : m_rng.Int(1, 2);
       const Cell b = a + d * k;
       if (!Free(b) || (k == 2 && !Free(a + d))) continue;
-      Take(a);
-      Take(b);
+      TakeCarried(a);
+      TakeCarried(b);
       if (k == 2) Take(a + d, false);
       Piece p = Make(what, a);
       p.ride = Ride::Move;
@@ -395,6 +405,7 @@ class BoardMaker {
         for (int dz = -1; dz <= 1; ++dz) Take(centre + Cell(dx, 0, dz), dx == 0 || dz == 0);
       for (const Piece& k : kids)
         if (k.cell.y != centre.y) Take(k.cell);
+      for (const Piece& k : kids) m_carried.push_back(k.cell);
       m_b.tables.push_back(centre);
       for (const Piece& k : kids) m_b.pieces.push_back(k);
       return true;
@@ -408,19 +419,30 @@ class BoardMaker {
       if (p.what != 'L' || p.ride != Ride::None) continue;
       // Rows whose first piece is a cell or more away come first: the
       // beam then has room for a target on its way.
-      std::vector<int> ways, roomy;
+      // Rows that meet a carried piece first come before all: a beam that
+      // meets none would light its target whatever the player taps.
+      std::vector<int> ways, roomy, carried;
       for (int k = 0; k < 4; ++k) {
         const Cell d = TurnToYaw(k);
         for (int step = 1; step <= 2 * m_r.radius + 1; ++step)
           if (m_taken.count(p.cell + d * step) && !IsLauncher(p.cell + d * step)) {
             ways.push_back(k);
             if (step > 1) roomy.push_back(k);
+            if (IsCarried(p.cell + d * step)) carried.push_back(k);
             break;
           }
       }
       if (!roomy.empty()) ways = roomy;
+      if (!carried.empty() && m_rng.Chance(0.8)) ways = carried;
       if (!ways.empty()) p.euler = {0.f, 90.f * static_cast<float>(ways[static_cast<size_t>(m_rng.Int(0, static_cast<int>(ways.size()) - 1))]), 0.f};
     }
+  }
+  bool IsCarried(const Cell& c) const {
+    for (const Piece& q : m_b.pieces)
+      if (q.ride != Ride::None && (q.cell == c || (q.ride == Ride::Move && q.end == c))) return true;
+    for (const Cell& t : m_b.tables)
+      if (std::abs(t.x - c.x) <= 1 && std::abs(t.z - c.z) <= 1 && t.y == c.y) return true;
+    return false;
   }
   bool IsLauncher(const Cell& c) const {
     for (const Piece& q : m_b.pieces)
@@ -456,6 +478,9 @@ class BoardMaker {
   Board m_b;
   CellSet m_taken;
   std::vector<Cell> m_anchors;
+  // Cells of carried pieces, and whether new pieces go in line with them.
+  std::vector<Cell> m_carried;
+  bool m_nearCarried = false;
   Cell m_shift{0};
   int m_launchers = 0;
 };
@@ -604,9 +629,9 @@ std::string QuickRules(const BeamTable& t, const std::vector<engine::Vector3>& p
 }
 
 // Cells for the board's fixed targets where its beams end once every
-// carrier has taken a few steps (at least one each): the stage is then
-// solvable by construction, and the rules that follow see mostly fair
-// candidates.
+// carrier has taken a few steps (at least one each), and which no beam
+// reaches as placed: the stage is then solvable by construction, and the
+// rules that follow see mostly fair candidates.
 // The steps add up to a length inside the recipe's range where they can:
 // the planned solution is then one the recipe asks for.
 bool ChooseTargetCells(const BeamTable& t, const Board& board, const Recipe& recipe, Rng& rng,
@@ -657,7 +682,8 @@ bool ChooseTargetCells(const BeamTable& t, const Board& board, const Recipe& rec
           if (along > seg.length - 0.5f) break;
           if (glm::length(ToVec(c) - (seg.origin + seg.dir * along)) > 0.2f) break;
           if (std::abs(c.x) > 3 || std::abs(c.z) > 3 || std::abs(c.y) > 2) break;
-          if (!taken.count(c)) cells.push_back(c);
+          // A target the beams light as placed would be lit for free.
+          if (!taken.count(c) && !(LitIn(t, 0, {ToVec(c)}) >> t.carriedTargets & 1u)) cells.push_back(c);
         }
       }
       if (cells.empty()) continue;
@@ -830,6 +856,9 @@ bool HoldsEarlier(const StageReport& r, const TableContext* context) {
   return false;
 }
 
+// The largest beam-follower figure a generated stage may have.
+constexpr double kMaxDifficulty = 60.0;
+
 struct Verdict {
   std::shared_ptr<StageData> stage;
   std::string rule;
@@ -850,6 +879,10 @@ Verdict CheckCandidate(StageWorld& world, const std::shared_ptr<StageData>& stag
   quick.solution = s;
   MeasureDesign(world, solver, *stage, level - 1, slot, quick.design, quick.failures);
   if (!quick.failures.empty()) return {nullptr, RuleOf(quick.failures.front())};
+  // A beam follower who can go round in circles for ever makes the figure
+  // a count of sweeps, not of taps: such a board reads as a maze, not as a
+  // catch.
+  if (quick.design.difficulty > kMaxDifficulty) return {nullptr, "follower goes round in circles"};
   if (HoldsEarlier(quick, context)) return {nullptr, "repeated layout"};
   if (SharesShape(quick, context)) return {nullptr, "repeated shape"};
   if (!FitCamera(world, solver, recipe, StageSolver::TapOrder(s), rng)) return {nullptr, "view and taps"};
@@ -947,7 +980,7 @@ std::shared_ptr<StageData> GenerateStage(StageWorld& world, int level, int slot,
     const int sets = board.beamTargets > 0 ? kTargetSetsPerBoard : 1;
     // A board with few places for its targets runs out of new ones soon.
     int repeats = 0;
-    for (int k = 0; k < sets && attempt <= attempts && repeats < 4; ++k) {
+    for (int k = 0; k < sets && (k == 0 || attempt < attempts) && repeats < 4; ++k) {
       cells.clear();
       if (board.beamTargets > 0 && !ChooseTargetCells(beams, board, *recipe, rng, cells)) {
         rejected.Add("no room for the targets");
