@@ -983,7 +983,8 @@ std::shared_ptr<StageData> GenerateStage(StageWorld& world, int level, int slot,
     for (int k = 0; k < sets && (k == 0 || attempt < attempts) && repeats < 4; ++k) {
       cells.clear();
       if (board.beamTargets > 0 && !ChooseTargetCells(beams, board, *recipe, rng, cells)) {
-        rejected.Add("no room for the targets");
+        // Counted once per board: later sets are tries only once chosen.
+        if (k == 0) rejected.Add("no room for the targets");
         break;
       }
       std::vector<int> key;
