@@ -90,7 +90,7 @@ const std::vector<std::vector<Recipe>>& Recipes() {
       {
           {"one mirror in both beams' way", "L L F F R:M R:M", 2, 3},
           {"one slider for two beams", "L L F F S:M R:M M", 2, 4},
-          {"a shared mirror and one of each", "L L F F R:M R:M M", 3, 5},
+          {"a shared mirror and one of each", "L L F F R:M R:M R:M", 3, 5},
           {"two beams, one table", "L L F F T:MB R:M", 3, 5},
           {"a block for one, a mirror for the other", "L L F F S:B R:M R:M", 5, 6},
           {"two beams, three mirrors", "L L F F R:M R:M R:M", 5, 7},
@@ -102,14 +102,14 @@ const std::vector<std::vector<Recipe>>& Recipes() {
       // 5: glass that beams pass through.
       {
           {"beams pass through glass", "L F G R:M R:M", 2, 4},
-          {"glass on a slider", "L F R:M S:G S:B M", 2, 4},
+          {"a slider behind the glass", "L F G R:M S:M", 2, 4},
           {"two beams through glass", "L L F F G R:M R:M", 3, 5},
           {"glass on the table", "L F T:MG R:M M", 3, 5},
           {"glass, mirrors and a block", "L F G G R:M R:M S:B", 5, 6},
           {"glass and two beams on a table", "L L F F G T:MB R:M R:M", 6, 8},
           {"a hall of glass", "L F G G R:M R:M R:M M", 6, 8},
           {"two beams, glass between", "L L F F G R:M R:M S:M", 5, 6},
-          {"glass that a slider brings", "L L F F S:G R:M R:M M", 5, 6},
+          {"glass and a block for two beams", "L L F F G S:B R:M R:M", 5, 6},
           {"twist: the beam must pass the glass twice", "L F G G T:MM R:M R:M", 7, 8},
       },
       // 6: beams that climb and fall.
@@ -155,7 +155,7 @@ const std::vector<std::vector<Recipe>>& Recipes() {
       {
           {"one block, two beams", "L L F F S:B R:M M", 2, 4},
           {"a block on a table", "L L F F T:BM R:M", 3, 5},
-          {"three beams", "L L L F F F S:B R:M R:M", 5, 6},
+          {"three beams", "L L L F F F S:B R:M R:M R:M", 5, 7},
           {"a block between two beams", "L L F F S:B R:M R:M M", 5, 6},
           {"two blocks to switch", "L L F F S:B S:B R:M R:M", 6, 7},
           {"three beams, one table", "L L L F F F T:MB R:M R:M", 6, 8},
@@ -1148,16 +1148,21 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
   TableContext context;
   // The curve: every stage above the one before it, and the level's middle
   // above the level before it.
+  // The pars too: a level's taps add up to no fewer than the level
+  // before's.
   double floorBefore = 0.0;
+  int parsBefore = 0;
   {
     std::vector<double> before;
     for (int l = 0; l < level; ++l) {
       before.clear();
+      parsBefore = 0;
       for (size_t s = 0; s < table->level[static_cast<size_t>(l)].stageData.size(); ++s) {
         const auto& data = table->level[static_cast<size_t>(l)].stageData[s];
         const StageReport r = VerifyStage(world, data, l, static_cast<int>(s));
         context.earlierLayouts.push_back(r.design.atoms);
         before.push_back(r.design.difficulty);
+        parsBefore += r.solution.length;
       }
     }
     if (!before.empty()) {
@@ -1169,7 +1174,13 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
   std::vector<std::shared_ptr<StageData>> chosen;
   double last = 0.0, first = 0.0;
   bool dipped = false;
+  int pars = 0;
   for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
+    // The taps the places after this one can still bring, at most.
+    int room = 0;
+    for (int later = slot + 1; later < kRecipesPerLevel; ++later) room += RecipeAt(options.level, later)->maxPar;
+    auto parsKeepUp = [&](int par) { return parsBefore - (pars + par) <= room * 4 / 5; };
+    const bool lastPlace = slot == kRecipesPerLevel - 1;
     // A few passing candidates; the easiest that still climbs is kept, so
     // the curve keeps room to rise. One dip is allowed.
     const double atLeast = slot >= 4 ? std::max(last, floorBefore + 0.05) : last;
@@ -1191,9 +1202,18 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
         why.Add("rising curve");
         continue;
       }
+      const bool keepsUp = parsKeepUp(r.solution.length);
+      if (lastPlace && !keepsUp) {
+        why.Add("fewer taps than the level before");
+        continue;
+      }
       ++found;
-      const bool better = !best || (climbs && !bestClimbs) ||
-                          (climbs == bestClimbs && (climbs ? d < bestReport.design.difficulty : d > bestReport.design.difficulty));
+      const bool bestKeepsUp = best && parsKeepUp(bestReport.solution.length);
+      const bool better =
+          !best || (keepsUp && !bestKeepsUp) ||
+          (keepsUp == bestKeepsUp &&
+           ((climbs && !bestClimbs) ||
+            (climbs == bestClimbs && (climbs ? d < bestReport.design.difficulty : d > bestReport.design.difficulty))));
       if (better) {
         best = stage;
         bestReport = std::move(r);
@@ -1212,6 +1232,7 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
         << bestReport.solution.length << ", difficulty " << figure << "; turned down " << why.Summary() << '\n'
         << std::flush;
     last = bestReport.design.difficulty;
+    pars += bestReport.solution.length;
     if (slot == 0) first = last;
     context.earlierLayouts.push_back(bestReport.design.atoms);
     for (const std::string& s : bestReport.design.shapes) context.levelShapes.insert(s);
