@@ -103,7 +103,7 @@ const std::vector<std::vector<Recipe>>& Recipes() {
       {
           {"beams pass through glass", "L F G R:M R:M", 2, 4},
           {"a slider behind the glass", "L F G R:M S:M", 2, 4},
-          {"two beams through glass", "L L F F G R:M R:M", 3, 5},
+          {"two beams through glass", "L L F F G R:M R:M R:M", 3, 5},
           {"glass on the table", "L F T:MG R:M M", 3, 5},
           {"glass, mirrors and a block", "L F G G R:M R:M S:B", 5, 6},
           {"glass and two beams on a table", "L L F F G T:MB R:M R:M", 6, 8},
@@ -166,16 +166,16 @@ const std::vector<std::vector<Recipe>>& Recipes() {
       },
       // 10: the turntable's top and bottom.
       {
-          {"a mirror on the table's top", "L F T:^MB R:M R:M R:M", 8, 9, 2, 2},
-          {"top and side together", "L F T:^MM R:M R:M R:M", 8, 10, 2, 2},
-          {"the bottom carries the block", "L L F F T:vBM R:M R:M R:M", 8, 10, 2, 2},
-          {"three beams round a top", "L L L F F F T:^MB R:M R:M R:M", 8, 10, 2, 2},
-          {"a top, a slider and two beams", "L L F F T:^MB S:B R:M R:M R:M", 8, 10, 2, 2},
-          {"top and bottom", "L L F F T:^MvMB R:M R:M R:M", 9, 10, 2, 2},
-          {"three beams, top and glass", "L L L F F F G T:^MB R:M R:M R:M", 9, 10, 2, 2},
-          {"a launcher on the top", "T:^LB L F F R:M R:M R:M", 9, 10, 2, 2},
-          {"three beams, two tables", "L L L F F F T:^MB T:MB R:M R:M", 9, 11, 3, 2},
-          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B R:M", 9, 11, 2, 2},
+          {"a mirror on the table's top", "L L L F F F T:^MB R:M R:M R:M", 8, 12, 2, 2},
+          {"top and side together", "L L L F F F T:^MM R:M R:M R:M", 8, 12, 2, 2},
+          {"the bottom carries the block", "L L L F F F T:vBM R:M R:M R:M", 8, 12, 2, 2},
+          {"three beams round a top, four mirrors", "L L L F F F T:^MB R:M R:M R:M R:M", 8, 12, 2, 2},
+          {"a top and a slider", "L L L F F F T:^MB S:B R:M R:M R:M", 8, 12, 2, 2},
+          {"top and bottom", "L L L F F F T:^MvMB R:M R:M R:M", 8, 12, 2, 2},
+          {"top and glass", "L L L F F F G T:^MB R:M R:M R:M R:M", 8, 12, 2, 2},
+          {"a launcher on the top", "T:^LB L L F F F R:M R:M R:M R:M", 8, 12, 2, 2},
+          {"two tables, one with a top", "L L L F F F T:^MB T:MB R:M R:M R:M", 8, 12, 3, 2},
+          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B R:M R:M", 8, 12, 2, 2},
       },
   };
   return recipes;
@@ -664,9 +664,9 @@ bool ChooseTargetCells(const BeamTable& t, const Board& board, const Recipe& rec
     for (size_t l : order) {
       if (static_cast<int>(chosen.size()) == board.beamTargets) break;
       const size_t i = s * t.launchers + l;
-      // The free cells along the beam, from its far end back.
+      // The free cells along the beam that no beam reaches as placed.
       std::vector<Cell> cells;
-      for (uint32_t k = t.first[i + 1]; k-- > t.first[i] && cells.empty();) {
+      for (uint32_t k = t.first[i]; k < t.first[i + 1]; ++k) {
         const BeamTable::Seg& seg = t.segs[k];
         if (seg.length < 1.f) continue;
         // Grid beams run along an axis through cell centres: walk the cells
@@ -682,13 +682,30 @@ bool ChooseTargetCells(const BeamTable& t, const Board& board, const Recipe& rec
           if (along > seg.length - 0.5f) break;
           if (glm::length(ToVec(c) - (seg.origin + seg.dir * along)) > 0.2f) break;
           if (std::abs(c.x) > 3 || std::abs(c.z) > 3 || std::abs(c.y) > 2) break;
-          // A target the beams light as placed would be lit for free.
-          if (!taken.count(c) && !(LitIn(t, 0, {ToVec(c)}) >> t.carriedTargets & 1u)) cells.push_back(c);
+          if (!taken.count(c)) cells.push_back(c);
         }
       }
-      if (cells.empty()) continue;
-      // Near ones more often: the boards stay compact.
-      const Cell c = cells[static_cast<size_t>(rng.Int(0, std::min<int>(static_cast<int>(cells.size()), 2) - 1))];
+      // The fewest taps that light each: a target the beams reach only
+      // late is where the catch is. The latest within the recipe's par is
+      // kept (one of them at random).
+      int bestTaps = 0;
+      std::vector<Cell> best;
+      for (const Cell& c : cells) {
+        const std::vector<engine::Vector3> one = {ToVec(c)};
+        const uint32_t bit = 1u << t.carriedTargets;
+        int fewest = -1;
+        for (size_t st = 0; st < t.size; ++st) {
+          const int taps = t.Taps(st);
+          if ((fewest >= 0 && taps >= fewest) || !(LitIn(t, st, one) & bit)) continue;
+          fewest = taps;
+        }
+        if (fewest <= 0 || fewest > recipe.maxPar || fewest < bestTaps) continue;
+        if (fewest > bestTaps) best.clear();
+        bestTaps = fewest;
+        best.push_back(c);
+      }
+      if (best.empty()) continue;
+      const Cell c = best[static_cast<size_t>(rng.Int(0, static_cast<int>(best.size()) - 1))];
       taken.insert(c);
       chosen.push_back(c);
     }
@@ -927,6 +944,81 @@ std::string RuleOf(const std::string& f) {
   for (const auto& [text, rule] : kRules)
     if (f.find(text) != std::string::npos) return rule;
   return "build";
+}
+
+namespace {
+
+char PieceLetter(Veltrane::OBJECT_KIND kind, const engine::Vector3& euler) {
+  switch (kind) {
+    case Veltrane::LASER_LAUNCHER: return 'L';
+    case Veltrane::FOCUS: return 'F';
+    case Veltrane::REFLECTOR: return std::abs(std::fmod(euler.x, 360.f)) > 1.f ? 'm' : 'M';
+    case Veltrane::THROUGH_BLOCK: return 'G';
+    default: return 'B';
+  }
+}
+
+engine::Vector3 ChildEuler(const std::shared_ptr<Veltrane::ObjectParam>& p) {
+  return p ? p->vector1 : engine::Vector3(0.f);
+}
+
+// A recipe's pieces in one order: the words sorted, a turntable's
+// children sorted within it.
+std::string CanonicalPieces(std::vector<std::string> words) {
+  for (std::string& w : words) {
+    if (w.rfind("T:", 0) != 0) continue;
+    std::vector<std::string> kids;
+    for (size_t i = 2; i < w.size(); ++i) {
+      if ((w[i] == '^' || w[i] == 'v') && i + 1 < w.size()) {
+        kids.push_back(w.substr(i, 2));
+        ++i;
+      } else {
+        kids.push_back(std::string(1, w[i]));
+      }
+    }
+    std::sort(kids.begin(), kids.end());
+    w = "T:";
+    for (const std::string& k : kids) w += k;
+  }
+  std::sort(words.begin(), words.end());
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+}  // namespace
+
+std::string IdeaOf(int level, const StageData& stage) {
+  std::vector<std::string> words;
+  for (const auto& r : stage.laserLaunchers) words.emplace_back(1, PieceLetter(Veltrane::LASER_LAUNCHER, r->rotation));
+  for (size_t i = 0; i < stage.focuses.size(); ++i) words.emplace_back("F");
+  for (const auto& r : stage.reflectors) words.emplace_back(1, PieceLetter(Veltrane::REFLECTOR, r->rotation));
+  for (size_t i = 0; i < stage.blocks.size(); ++i) words.emplace_back("B");
+  for (size_t i = 0; i < stage.throughBlocks.size(); ++i) words.emplace_back("G");
+  for (const auto& r : stage.rotateContainers)
+    words.push_back(std::string("R:") + PieceLetter(r->childObjectKind, ChildEuler(r->childParam)));
+  for (const auto& m : stage.moveContainers)
+    words.push_back(std::string("S:") + PieceLetter(m->childObjectKind, ChildEuler(m->childParam)));
+  for (const auto& t : stage.rotateTableContainers) {
+    std::string w = "T:";
+    for (const auto& c : t->childObjectParams) {
+      if (!c) continue;
+      if (c->positionDir == Veltrane::PlacementRotateTableContainer::TOP) w += '^';
+      if (c->positionDir == Veltrane::PlacementRotateTableContainer::BOTTOM) w += 'v';
+      w += PieceLetter(c->childObjectKind, ChildEuler(c->childParam));
+    }
+    words.push_back(w);
+  }
+  const std::string mine = CanonicalPieces(words);
+  for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
+    const Recipe* r = RecipeAt(level, slot);
+    if (!r) break;
+    std::istringstream in(r->pieces);
+    std::vector<std::string> theirs;
+    for (std::string w; in >> w;) theirs.push_back(w);
+    if (CanonicalPieces(theirs) == mine) return r->idea;
+  }
+  return {};
 }
 
 std::string RecipeIdea(int level, int slot) {
@@ -1170,23 +1262,40 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
       floorBefore = 0.5 * (before[before.size() / 2] + before[(before.size() - 1) / 2]);
     }
   }
+  // Each place gets a few passing candidates (each against the table
+  // before it and the places already filled), and one of them is kept:
+  // the first two places open the level easiest first; the places between
+  // them and the twist combine what came before and are put in order of
+  // their figure, so the curve rises through them; the twist comes last,
+  // above them where it can (else the level's one dip). The taps keep up
+  // with the level before's.
   constexpr int kPool = 3;
-  std::vector<std::shared_ptr<StageData>> chosen;
-  double last = 0.0, first = 0.0;
-  bool dipped = false;
+  struct Pick {
+    std::shared_ptr<StageData> stage;
+    StageReport report;
+  };
+  std::vector<Pick> picks(kRecipesPerLevel);
   int pars = 0;
+  double highest = 0.0;
   for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
-    // The taps the places after this one can still bring, at most.
     int room = 0;
     for (int later = slot + 1; later < kRecipesPerLevel; ++later) room += RecipeAt(options.level, later)->maxPar;
     auto parsKeepUp = [&](int par) { return parsBefore - (pars + par) <= room * 4 / 5; };
-    const bool lastPlace = slot == kRecipesPerLevel - 1;
-    // A few passing candidates; the easiest that still climbs is kept, so
-    // the curve keeps room to rise. One dip is allowed.
-    const double atLeast = slot >= 4 ? std::max(last, floorBefore + 0.05) : last;
-    std::shared_ptr<StageData> best;
-    StageReport bestReport;
-    bool bestClimbs = false;
+    const bool twist = slot == kRecipesPerLevel - 1;
+    const bool middle = slot >= 2 && !twist;
+    const double opener = slot == 1 ? picks[0].report.design.difficulty : 0.0;
+    // How good a candidate is for its place, larger first.
+    auto rank = [&](const StageReport& r) {
+      const double d = r.design.difficulty;
+      const bool keepsUp = parsKeepUp(r.solution.length);
+      if (slot <= 1) return std::make_tuple(keepsUp, d >= opener, -d);
+      // Past the middle of the level the figure must clear the level
+      // before's; above that, the easier the better (room to rise).
+      const bool clears = slot < 4 || d >= floorBefore + 0.05;
+      if (middle) return std::make_tuple(keepsUp, clears, -d);
+      return std::make_tuple(keepsUp, clears && d >= highest, -d);
+    };
+    Pick best;
     Rejections why;
     int found = 0;
     for (int k = 0; k < 24 && found < kPool; ++k) {
@@ -1194,50 +1303,63 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
       auto stage = GenerateStage(world, options.level, slot, Mix(options.seed, static_cast<uint32_t>(k)),
                                  options.attempts / 8 + 1, &r, &why, &context);
       if (!stage) continue;
-      const double d = r.design.difficulty;
-      const bool climbs = slot == 0 || d >= atLeast;
-      const bool last9 = slot == kRecipesPerLevel - 1;
-      if ((!climbs && (dipped || slot < 1 || (slot >= 4 && slot <= 5 && d < floorBefore + 0.05))) ||
-          (last9 && d <= first + 0.05)) {
-        why.Add("rising curve");
-        continue;
-      }
-      const bool keepsUp = parsKeepUp(r.solution.length);
-      if (lastPlace && !keepsUp) {
+      if (twist && !parsKeepUp(r.solution.length)) {
         why.Add("fewer taps than the level before");
         continue;
       }
-      ++found;
-      const bool bestKeepsUp = best && parsKeepUp(bestReport.solution.length);
-      const bool better =
-          !best || (keepsUp && !bestKeepsUp) ||
-          (keepsUp == bestKeepsUp &&
-           ((climbs && !bestClimbs) ||
-            (climbs == bestClimbs && (climbs ? d < bestReport.design.difficulty : d > bestReport.design.difficulty))));
-      if (better) {
-        best = stage;
-        bestReport = std::move(r);
-        bestClimbs = climbs;
+      if (twist && r.design.difficulty <= picks[0].report.design.difficulty + 0.05) {
+        why.Add("rising curve");
+        continue;
       }
+      ++found;
+      if (!best.stage || rank(r) > rank(best.report)) best = {stage, std::move(r)};
     }
-    if (best && !bestClimbs) dipped = true;
-    if (!best) {
+    if (!best.stage) {
       out << options.level << '-' << slot + 1 << " (" << RecipeIdea(options.level, slot)
           << "): no candidate passed; turned down " << why.Summary() << '\n';
       return false;
     }
     char figure[32];
-    std::snprintf(figure, sizeof figure, "%.1f", bestReport.design.difficulty);
+    std::snprintf(figure, sizeof figure, "%.1f", best.report.design.difficulty);
     out << options.level << '-' << slot + 1 << ": " << RecipeIdea(options.level, slot) << ", par "
-        << bestReport.solution.length << ", difficulty " << figure << "; turned down " << why.Summary() << '\n'
+        << best.report.solution.length << ", difficulty " << figure << "; turned down " << why.Summary() << '\n'
         << std::flush;
-    last = bestReport.design.difficulty;
-    pars += bestReport.solution.length;
-    if (slot == 0) first = last;
-    context.earlierLayouts.push_back(bestReport.design.atoms);
-    for (const std::string& s : bestReport.design.shapes) context.levelShapes.insert(s);
-    chosen.push_back(best);
+    pars += best.report.solution.length;
+    if (middle) highest = std::max(highest, best.report.design.difficulty);
+    context.earlierLayouts.push_back(best.report.design.atoms);
+    for (const std::string& shape : best.report.design.shapes) context.levelShapes.insert(shape);
+    picks[static_cast<size_t>(slot)] = std::move(best);
   }
+  std::stable_sort(picks.begin() + 2, picks.end() - 1, [](const Pick& x, const Pick& y) {
+    return x.report.design.difficulty < y.report.design.difficulty;
+  });
+  // The order the player meets them in, checked as verify will.
+  std::vector<double> figures;
+  for (const Pick& p : picks) figures.push_back(p.report.design.difficulty);
+  std::vector<double> sorted = figures;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = 0.5 * (sorted[sorted.size() / 2] + sorted[(sorted.size() - 1) / 2]);
+  std::string broken;
+  if (CurveBreak(figures) >= 0) broken = "the curve breaks at stage " + std::to_string(CurveBreak(figures) + 1);
+  else if (level > 0 && median <= floorBefore) broken = "the median does not rise above the level before's";
+  else if (pars < parsBefore) broken = "fewer taps than the level before";
+  for (size_t j = 0; j < picks.size() && broken.empty(); ++j)
+    for (size_t i = 0; i < j && broken.empty(); ++i)
+      if (ContainsLayout(picks[j].report.design.atoms, picks[i].report.design.atoms))
+        broken = "stage " + std::to_string(j + 1) + " holds the layout of stage " + std::to_string(i + 1);
+  if (!broken.empty()) {
+    out << "level " << options.level << " not written: " << broken << "; try another --seed\n";
+    return false;
+  }
+  std::vector<std::shared_ptr<StageData>> chosen;
+  out << "in play order:";
+  for (size_t i = 0; i < picks.size(); ++i) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", picks[i].report.design.difficulty);
+    out << (i ? ", " : " ") << options.level << '-' << i + 1 << ' ' << figure;
+    chosen.push_back(picks[i].stage);
+  }
+  out << '\n';
   auto& stages = table->level[static_cast<size_t>(level)].stageData;
   for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
     const auto& old = stages[static_cast<size_t>(slot)];

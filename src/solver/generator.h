@@ -70,6 +70,11 @@ std::shared_ptr<Veltrane::StageData> GenerateStage(StageWorld& world, int level,
 
 // What a recipe is about, for the designer reading the output.
 std::string RecipeIdea(int level, int slot);
+// The idea of the recipe of `level` (1-based) whose pieces `stage` has, or
+// empty for a stage no recipe of the level describes (a hand-made one).
+// Rebuilt levels put their middle stages in order of difficulty, so a
+// place does not tell its recipe.
+std::string IdeaOf(int level, const Veltrane::StageData& stage);
 
 // `generate`: `count` candidates for the level, cycling through its
 // recipes, written as DIR/lvN/stage_XX.asset (with --stage S: candidates
