@@ -1291,9 +1291,11 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
       if (slot <= 1) return std::make_tuple(keepsUp, d >= opener, -d);
       // Past the middle of the level the figure must clear the level
       // before's; above that, the easier the better (room to rise).
+      // When none clears it, the hardest comes nearest.
       const bool clears = slot < 4 || d >= floorBefore + 0.05;
-      if (middle) return std::make_tuple(keepsUp, clears, -d);
-      return std::make_tuple(keepsUp, clears && d >= highest, -d);
+      if (middle) return std::make_tuple(keepsUp, clears, clears ? -d : d);
+      const bool above = clears && d >= highest;
+      return std::make_tuple(keepsUp, above, above ? -d : d);
     };
     Pick best;
     Rejections why;
