@@ -157,7 +157,7 @@ const std::vector<std::vector<Recipe>>& Recipes() {
           {"a block on a table", "L L F F T:BM R:M", 3, 5},
           {"three beams", "L L L F F F S:B R:M R:M R:M", 5, 7},
           {"a block between two beams", "L L F F S:B R:M R:M M", 5, 6},
-          {"two blocks to switch", "L L F F S:B S:B R:M R:M", 6, 7},
+          {"two blocks to switch", "L L F F S:B S:B R:M R:M R:M", 6, 8},
           {"three beams, one table", "L L L F F F T:MB R:M R:M", 6, 8},
           {"a switch and glass", "L L F F G S:B R:M R:M R:M", 7, 9},
           {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M R:M", 7, 9},
