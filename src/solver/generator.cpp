@@ -1332,7 +1332,10 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
     for (const std::string& shape : best.report.design.shapes) context.levelShapes.insert(shape);
     picks[static_cast<size_t>(slot)] = std::move(best);
   }
-  std::stable_sort(picks.begin() + 2, picks.end() - 1, [](const Pick& x, const Pick& y) {
+  // Level 1's third stage carries the tutorial about two mirrors: it
+  // stays where its recipe put it.
+  const int firstSorted = level == 0 ? 3 : 2;
+  std::stable_sort(picks.begin() + firstSorted, picks.end() - 1, [](const Pick& x, const Pick& y) {
     return x.report.design.difficulty < y.report.design.difficulty;
   });
   // The order the player meets them in, checked as verify will.
