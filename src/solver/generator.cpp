@@ -1299,8 +1299,11 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
     };
     Pick best;
     Rejections why;
-    int found = 0;
+    int found = 0, firstFound = -1;
     for (int k = 0; k < 24 && found < kPool; ++k) {
+      // A good candidate in hand stops a slow search after a few more tries.
+      if (firstFound >= 0 && k - firstFound > 3 && std::get<0>(rank(best.report)) && std::get<1>(rank(best.report)))
+        break;
       StageReport r;
       auto stage = GenerateStage(world, options.level, slot, Mix(options.seed, static_cast<uint32_t>(k)),
                                  options.attempts / 8 + 1, &r, &why, &context);
@@ -1314,6 +1317,7 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
         continue;
       }
       ++found;
+      if (firstFound < 0) firstFound = k;
       if (!best.stage || rank(r) > rank(best.report)) best = {stage, std::move(r)};
     }
     if (!best.stage) {
