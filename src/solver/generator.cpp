@@ -1278,9 +1278,12 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
   int pars = 0;
   double highest = 0.0;
   for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
+    // What the places after this one bring, from the middle of their par
+    // ranges: a place that leaves more to them falls behind.
     int room = 0;
-    for (int later = slot + 1; later < kRecipesPerLevel; ++later) room += RecipeAt(options.level, later)->maxPar;
-    auto parsKeepUp = [&](int par) { return parsBefore - (pars + par) <= room * 4 / 5; };
+    for (int later = slot + 1; later < kRecipesPerLevel; ++later)
+      room += (RecipeAt(options.level, later)->minPar + RecipeAt(options.level, later)->maxPar) / 2;
+    auto parsKeepUp = [&](int par) { return parsBefore - (pars + par) <= room; };
     const bool twist = slot == kRecipesPerLevel - 1;
     const bool middle = slot >= 2 && !twist;
     const double opener = slot == 1 ? picks[0].report.design.difficulty : 0.0;
