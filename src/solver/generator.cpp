@@ -123,7 +123,7 @@ const std::vector<std::vector<Recipe>>& Recipes() {
           {"up and down again", "L F R:m R:m R:M M", 5, 7, 2, 2},
           {"glass between floors", "L F G m R:m R:M R:M", 6, 8, 2, 2},
           {"two beams share the stairs", "L L F F R:m R:m R:M", 6, 8, 2, 2},
-          {"twist: the climb is the long way round", "L F m m R:m R:M R:M S:B", 7, 8, 2, 2},
+          {"twist: the climb is the long way round", "L L L F F F m R:m R:M R:M R:M", 7, 9, 2, 2},
       },
       // 7: targets that ride carriers.
       {
