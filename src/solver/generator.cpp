@@ -1345,9 +1345,17 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
   std::stable_sort(picks.begin() + firstSorted, picks.end() - 1, [](const Pick& x, const Pick& y) {
     return x.report.design.difficulty < y.report.design.difficulty;
   });
-  // The order the player meets them in, checked as verify will.
+  // The order the player meets them in, checked as verify will. A second
+  // stage harder than the middle ones joins them in order of figure.
   std::vector<double> figures;
   for (const Pick& p : picks) figures.push_back(p.report.design.difficulty);
+  if (CurveBreak(figures) >= 0 && firstSorted == 2) {
+    std::stable_sort(picks.begin() + 1, picks.end() - 1, [](const Pick& x, const Pick& y) {
+      return x.report.design.difficulty < y.report.design.difficulty;
+    });
+    figures.clear();
+    for (const Pick& p : picks) figures.push_back(p.report.design.difficulty);
+  }
   std::vector<double> sorted = figures;
   std::sort(sorted.begin(), sorted.end());
   const double median = 0.5 * (sorted[sorted.size() / 2] + sorted[(sorted.size() - 1) / 2]);
