@@ -1183,6 +1183,7 @@ bool RebuildPlace(StageWorld& world, Veltrane::StageTable& table, const std::fil
     return MedianOf(v);
   };
   const double below = level > 0 ? medianOf(static_cast<size_t>(level - 1)) : -1.0;
+  const double current = medianOf(static_cast<size_t>(level));
   const double above = static_cast<size_t>(level + 1) < reports.size() ? medianOf(static_cast<size_t>(level + 1)) : 1e9;
   Rejections why;
   for (int k = 0; k < 48; ++k) {
@@ -1202,7 +1203,11 @@ bool RebuildPlace(StageWorld& world, Veltrane::StageTable& table, const std::fil
       why.Add("repeated layout");
       continue;
     }
-    if (CurveBreak(figures) >= 0 || median <= below || median >= above) {
+    // A level already out of step with its neighbours may not get further
+    // out of step; one in step must stay so.
+    const bool lowOk = median > below || median >= current;
+    const bool highOk = median < above || median <= current;
+    if (CurveBreak(figures) >= 0 || !lowOk || !highOk) {
       why.Add("rising curve");
       continue;
     }
