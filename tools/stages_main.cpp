@@ -5,7 +5,7 @@
 //   glintmaze-stages par [--assets DIR] [--check]
 //   glintmaze-stages view [--assets DIR]
 //   glintmaze-stages frame [--assets DIR] [--check]
-//   glintmaze-stages rebuild --level N [--seed S] [--attempts A] [--assets DIR]
+//   glintmaze-stages rebuild --level N [--stage S] [--seed S] [--attempts A] [--assets DIR]
 //   glintmaze-stages docs [--assets DIR] [--out FILE]
 //   glintmaze-stages --help
 // Levels and stages are counted from 1 here, as the player sees them. The
@@ -46,7 +46,7 @@ void PrintUsage(std::ostream& out) {
          "  glintmaze-stages par [--assets DIR] [--check] [--data-dir DIR]\n"
          "  glintmaze-stages view [--assets DIR] [--data-dir DIR]\n"
          "  glintmaze-stages frame [--assets DIR] [--check] [--data-dir DIR]\n"
-         "  glintmaze-stages rebuild --level N [--seed S] [--attempts A] [--assets DIR]\n"
+         "  glintmaze-stages rebuild --level N [--stage S] [--seed S] [--attempts A] [--assets DIR]\n"
          "  glintmaze-stages docs [--assets DIR] [--out FILE]\n"
          "  glintmaze-stages --help\n"
          "Save records of the stages played go to --data-dir, or else to a scratch\n"
@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
     solver::GenerateOptions options;
     options.level = static_cast<int>(*level);
     options.seed = static_cast<uint32_t>(seed.value_or(1));
+    options.stage = static_cast<int>(stage.value_or(0));
+    if (options.stage < 0 || options.stage > solver::kRecipesPerLevel) return Usage();
     if (attempts) options.attempts = static_cast<int>(*attempts < 1 ? 1 : *attempts);
     return solver::RebuildLevel(assets, options, std::cout) ? 0 : 1;
   }

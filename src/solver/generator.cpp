@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "game/gimmicks/focus.h"
 #include "game/stage/stage_io.h"
 #include "solver/stage_checks.h"
 #include "solver/start_camera.h"
@@ -76,105 +77,105 @@ const std::vector<std::vector<Recipe>>& Recipes() {
       {
           {"a turntable carries a mirror and a block", "L F T:MB", 1, 3},
           {"two mirrors on one table", "L F T:MM", 1, 3},
-          {"the table and a turning mirror", "L F T:MB R:M", 2, 5},
-          {"three pieces on the table", "L F T:MMB M", 2, 5},
-          {"a table and a slider", "L F T:MB S:B M", 5, 6},
-          {"a table, a mirror and a block", "L F T:MMB R:M B", 5, 6},
-          {"two tables", "L F T:MB T:MB", 4, 6},
-          {"four pieces on the table", "L F T:MMBB R:M", 4, 7},
+          {"the table and a turning mirror", "L F T:MB R:M", 3, 5},
+          {"three pieces on the table", "L F T:MMB R:M", 3, 5},
+          {"a table and a slider", "L F T:MB S:B R:M", 4, 6},
+          {"a table, two mirrors and a block", "L F T:MMB R:M R:M B", 5, 7},
+          {"two tables", "L F T:MB T:MB", 4, 6, 3},
+          {"four pieces on the table", "L F T:MMBB R:M R:M", 5, 7},
           {"a table between two mirrors", "L F T:MB R:M R:M", 5, 7},
-          {"twist: the block the table brings", "L F T:MBB R:M S:M", 6, 8},
+          {"twist: the block the table brings", "L F T:MBB R:M S:M R:M", 6, 8},
       },
       // 4: two beams sharing one carrier.
       {
-          {"one mirror for two beams", "L L F F R:M M", 2, 3},
-          {"one slider for two beams", "L L F F S:M M M", 2, 4},
-          {"a shared mirror and one of each", "L L F F R:M R:M M", 3, 5},
-          {"two beams, one table", "L L F F T:MB R:M", 3, 6},
-          {"a block for one, a mirror for the other", "L L F F S:B R:M M", 5, 7},
+          {"one mirror in both beams' way", "L L F F R:M R:M", 2, 3},
+          {"one slider for two beams", "L L F F S:M R:M M", 2, 4},
+          {"a shared mirror and one of each", "L L F F R:M R:M R:M", 3, 5},
+          {"two beams, one table", "L L F F T:MB R:M", 3, 5},
+          {"a block for one, a mirror for the other", "L L F F S:B R:M R:M", 5, 6},
           {"two beams, three mirrors", "L L F F R:M R:M R:M", 5, 7},
-          {"crossing beams", "L L F F R:M R:M M M", 5, 7},
-          {"two beams round a table", "L L F F T:MM R:M M", 5, 8},
-          {"a slider for both", "L L F F S:M R:M R:M B", 6, 8},
-          {"twist: each beam lights the other's target", "L L F F T:MB R:M R:M", 6, 9},
+          {"crossing beams", "L L F F R:M R:M R:M M", 5, 7},
+          {"two beams round a table", "L L F F T:MM R:M R:M", 5, 7},
+          {"a slider for both", "L L F F S:M R:M R:M B", 5, 7},
+          {"twist: each beam lights the other's target", "L L F F T:MB R:M R:M", 6, 8},
       },
       // 5: glass that beams pass through.
       {
           {"beams pass through glass", "L F G R:M R:M", 2, 4},
-          {"glass on a slider", "L F R:M S:G S:B M", 2, 4},
-          {"two beams through glass", "L L F F G R:M R:M", 3, 6},
-          {"glass on the table", "L F T:MG R:M M", 3, 6},
-          {"glass, mirrors and a block", "L F G G R:M R:M S:B", 6, 7},
-          {"glass and two beams on a table", "L L F F G T:MB R:M", 6, 8},
+          {"a slider behind the glass", "L F G R:M S:M", 2, 4},
+          {"two beams through glass", "L L F F G R:M R:M R:M", 3, 5},
+          {"glass on the table", "L F T:MG R:M M", 3, 5},
+          {"glass, mirrors and a block", "L F G G R:M R:M S:B", 5, 6},
+          {"glass and two beams on a table", "L L F F G T:MB R:M R:M", 6, 8},
           {"a hall of glass", "L F G G R:M R:M R:M M", 6, 8},
-          {"two beams, glass between", "L L F F G R:M R:M S:M", 6, 8},
-          {"glass that a slider brings", "L L F F S:G R:M R:M M", 6, 9},
-          {"twist: the beam must pass the glass twice", "L F G G T:MM R:M R:M", 7, 9},
+          {"two beams, glass between", "L L F F G R:M R:M S:M", 5, 6},
+          {"glass and a block for two beams", "L L F F G S:B R:M R:M", 5, 6},
+          {"twist: the beam must pass the glass twice", "L F G G T:MM R:M R:M", 7, 8},
       },
       // 6: beams that climb and fall.
       {
           {"a beam that climbs", "L F m R:m", 1, 3, 2, 2},
           {"turn the tilted mirror", "L F R:m R:m", 2, 4, 2, 2},
-          {"climb, then turn", "L F m R:m R:M", 3, 6, 2, 2},
-          {"a slider upstairs", "L F m R:m S:M", 3, 6, 2, 2},
-          {"two floors, two beams", "L L F F m R:m R:M", 6, 8, 2, 2},
-          {"a table on a floor", "L F m R:m T:MB", 6, 8, 2, 2},
-          {"up and down again", "L F R:m R:m R:M M", 6, 8, 2, 2},
-          {"glass between floors", "L F G m R:m R:M R:M", 6, 9, 2, 2},
-          {"two beams share the stairs", "L L F F R:m R:m R:M", 7, 9, 2, 2},
-          {"twist: the climb is the long way round", "L F m m R:m R:M R:M S:B", 7, 10, 2, 2},
+          {"climb, then turn", "L F m R:m R:M", 3, 5, 2, 2},
+          {"a slider upstairs", "L F m R:m S:M R:M", 4, 6, 2, 2},
+          {"two floors, two beams", "L L F F m R:m R:M R:M", 5, 7, 2, 2},
+          {"a table on a floor", "L F m R:m T:MB R:M", 5, 7, 2, 2},
+          {"up and down again", "L F R:m R:m R:M M", 5, 7, 2, 2},
+          {"glass between floors", "L F G m R:m R:M R:M", 6, 8, 2, 2},
+          {"two beams share the stairs", "L L F F R:m R:m R:M", 6, 8, 2, 2},
+          {"twist: the climb is the long way round", "L L L F F F m R:m R:M R:M R:M", 7, 9, 2, 2},
       },
       // 7: targets that ride carriers.
       {
-          {"slide the target into the light", "L S:F M", 1, 2},
+          {"slide the target into the light", "L S:F R:M", 2, 3},
           {"a target on a table", "L T:FB R:M", 2, 4},
-          {"slide the target, turn the mirror", "L S:F R:M R:M", 3, 6},
-          {"a target and a mirror on one table", "L T:FM R:M M", 3, 6},
-          {"a target behind a block", "L S:F S:B R:M R:M", 7, 8},
-          {"two beams, one target rides", "L L F S:F R:M R:M", 7, 8},
-          {"a target that climbs", "L S:F m R:m R:M R:M", 7, 9, 2, 2},
-          {"a table of targets", "L L T:FFB R:M R:M", 7, 9},
-          {"two carried targets", "L S:F T:FB R:M R:M", 7, 9},
-          {"twist: the target must meet the beam halfway", "L L F T:FM S:F R:M R:M", 8, 10},
+          {"slide the target, turn the mirror", "L S:F R:M R:M", 4, 6},
+          {"a target and a mirror on one table", "L T:FM R:M R:M", 4, 6},
+          {"a target behind a block", "L S:F S:B R:M R:M", 5, 7},
+          {"two beams, one target rides", "L L F S:F R:M R:M", 5, 7},
+          {"a target that climbs", "L S:F m R:m R:M R:M", 6, 8, 2, 2},
+          {"a target on the table, two beams", "L L F T:FB R:M R:M", 6, 8},
+          {"two carried targets", "L L S:F T:FB R:M R:M", 7, 8},
+          {"twist: the target must meet the beam halfway", "L L T:FM S:F R:M R:M", 7, 9},
       },
       // 8: launchers that ride carriers.
       {
-          {"turn the launcher", "R:L F M", 1, 3},
-          {"slide the launcher", "S:L F R:M M", 2, 4},
-          {"a launcher on a table", "T:LB F R:M M", 3, 6},
-          {"aim, then turn", "R:L F R:M R:M", 3, 6},
-          {"a launcher and a target together", "T:LF F R:M R:M", 7, 9},
-          {"aim at a moving target", "R:L S:F R:M R:M", 7, 9},
-          {"two launchers, one turns", "R:L L F F R:M R:M", 7, 9},
+          {"turn the launcher", "R:L F M R:M", 2, 4},
+          {"slide the launcher", "S:L F R:M R:M", 3, 5},
+          {"a launcher on a table", "T:LB F R:M M", 3, 5},
+          {"aim, then turn", "R:L F R:M R:M", 4, 6},
+          {"a launcher and a target together", "T:LF L F R:M R:M", 5, 7},
+          {"aim at a moving target", "R:L S:F R:M R:M", 6, 8},
+          {"two launchers, one turns", "R:L L F F R:M R:M", 6, 8},
           {"a launcher upstairs", "R:L F m R:m R:M R:M", 7, 9, 2, 2},
-          {"launcher and block on a table", "T:LB L F F R:M R:M", 7, 10},
-          {"twist: the launcher lights its own table", "T:LMF F R:M R:M S:B", 8, 10},
+          {"launcher and block on a table", "T:LB L F F R:M R:M", 6, 8},
+          {"twist: the launcher lights its own table", "T:LMF L F R:M R:M S:B", 7, 9},
       },
       // 9: blocks that free one beam and stop another.
       {
-          {"one block, two beams", "L L F F S:B M M", 2, 5},
-          {"a block on a table", "L L F F T:BM R:M", 3, 6},
-          {"three beams", "L L L F F F S:B R:M R:M", 5, 8},
-          {"a block between two beams", "L L F F S:B R:M R:M M", 5, 8},
-          {"two blocks to switch", "L L F F S:B S:B R:M R:M", 8, 10},
-          {"three beams, one table", "L L L F F F T:MB R:M R:M", 8, 10},
-          {"a switch and glass", "L L F F G S:B R:M R:M R:M", 8, 10},
-          {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M", 8, 11},
-          {"a switch upstairs", "L L F F m S:B R:m R:M R:M", 8, 11, 2, 2},
-          {"twist: every beam needs the same block", "L L L F F F S:B T:MB R:M R:M", 9, 12},
+          {"one block, two beams", "L L F F S:B R:M M", 2, 4},
+          {"a block on a table", "L L F F T:BM R:M", 3, 5},
+          {"three beams", "L L L F F F S:B R:M R:M R:M", 5, 7},
+          {"a block between two beams", "L L F F S:B R:M R:M M", 5, 6},
+          {"two blocks to switch", "L L F F S:B S:B R:M R:M R:M", 6, 8},
+          {"three beams, one table", "L L L F F F T:MB R:M R:M", 6, 8},
+          {"a switch and glass", "L L F F G S:B R:M R:M R:M", 7, 9},
+          {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M R:M", 7, 9},
+          {"a switch upstairs", "L L F F m S:B R:m R:M R:M", 7, 9, 2, 2},
+          {"twist: every beam needs the same block", "L L L F F F S:B T:MB R:M R:M R:M", 8, 10},
       },
       // 10: the turntable's top and bottom.
       {
-          {"a mirror on the table's top", "L F T:^MB R:M R:M R:M", 8, 10, 2, 2},
-          {"top and side together", "L F T:^MM R:M R:M R:M", 8, 10, 2, 2},
-          {"the bottom carries the block", "L L F F T:vBM R:M R:M R:M", 9, 11, 2, 2},
-          {"three beams round a top", "L L L F F F T:^MB R:M R:M", 9, 11, 2, 2},
-          {"a top, a slider and two beams", "L L F F T:^MB S:B R:M R:M", 10, 12, 2, 2},
-          {"top and bottom", "L L F F T:^MvMB R:M R:M", 10, 12, 2, 2},
-          {"three beams, top and glass", "L L L F F F G T:^MB R:M R:M", 10, 12, 2, 2},
-          {"a launcher on the top", "T:^LB L F F R:M R:M R:M", 10, 12, 2, 2},
-          {"three beams, two tables", "L L L F F F T:^MB T:MB R:M", 10, 12, 2, 2},
-          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B", 10, 12, 2, 2},
+          {"a mirror on the table's top", "L L L F F F T:^MB R:M R:M R:M", 8, 12, 2, 2},
+          {"top and side together", "L L L F F F T:^MM R:M R:M R:M", 8, 12, 2, 2},
+          {"the bottom carries the block", "L L L F F F T:vBM R:M R:M R:M", 8, 12, 2, 2},
+          {"three beams round a top, four mirrors", "L L L F F F T:^MB R:M R:M R:M R:M", 8, 12, 2, 2},
+          {"a top and a slider", "L L L F F F T:^MB S:B R:M R:M R:M", 8, 12, 2, 2},
+          {"top and bottom", "L L L F F F T:^MvMB R:M R:M R:M", 8, 12, 2, 2},
+          {"top and glass", "L L L F F F G T:^MB R:M R:M R:M R:M", 8, 12, 2, 2},
+          {"a launcher on the top", "T:^LB L L F F F R:M R:M R:M R:M", 8, 12, 2, 2},
+          {"two tables, one with a top", "L L L F F F T:^MB T:MB R:M R:M R:M", 8, 12, 3, 2},
+          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B R:M R:M", 8, 12, 2, 2},
       },
   };
   return recipes;
@@ -238,9 +239,14 @@ class BoardMaker {
   BoardMaker(const Recipe& recipe, Rng& rng) : m_r(recipe), m_rng(rng) {}
 
   bool Make(Board& out) {
-    std::istringstream words(m_r.pieces);
-    std::string w;
-    while (words >> w) {
+    std::istringstream in(m_r.pieces);
+    // Fixed launchers go down last, in line with a carried piece: a beam
+    // that meets no carrier lights its target whatever the player taps.
+    std::vector<std::string> words, launchers;
+    for (std::string w; in >> w;) (w == "L" ? launchers : words).push_back(w);
+    words.insert(words.end(), launchers.begin(), launchers.end());
+    for (const std::string& w : words) {
+      if (w == "L") m_nearCarried = true;
       bool ok = false;
       if (w == "F") {
         ++m_b.beamTargets;
@@ -273,8 +279,9 @@ class BoardMaker {
   bool Pick(Cell& out) {
     for (int tries = 0; tries < 40; ++tries) {
       Cell c;
-      if (!m_anchors.empty() && m_rng.Chance(0.8)) {
-        const Cell a = m_anchors[static_cast<size_t>(m_rng.Int(0, static_cast<int>(m_anchors.size()) - 1))];
+      const std::vector<Cell>& from = m_nearCarried && !m_carried.empty() ? m_carried : m_anchors;
+      if (!from.empty() && m_rng.Chance(0.8)) {
+        const Cell a = from[static_cast<size_t>(m_rng.Int(0, static_cast<int>(from.size()) - 1))];
         const Cell d = kFloorDirs[m_rng.Int(0, 3)];
         c = a + d * m_rng.Int(1, 2 * m_r.radius);
       } else {
@@ -291,6 +298,10 @@ class BoardMaker {
   void Take(const Cell& c, bool anchor = true) {
     m_taken.insert(c);
     if (anchor) m_anchors.push_back(c);
+  }
+  void TakeCarried(const Cell& c) {
+    Take(c);
+    m_carried.push_back(c);
   }
 
   engine::Vector3 Facing(char what) {
@@ -322,7 +333,7 @@ class BoardMaker {
   bool Turner(char what) {
     Cell c;
     if (!Pick(c)) return false;
-    Take(c);
+    TakeCarried(c);
     Piece p = Make(what, c);
     p.ride = Ride::Rotate;
     m_b.pieces.push_back(p);
@@ -342,8 +353,8 @@ class BoardMaker {
       const int k = d.y != 0 ? 1 : m_rng.Int(1, 2);
       const Cell b = a + d * k;
       if (!Free(b) || (k == 2 && !Free(a + d))) continue;
-      Take(a);
-      Take(b);
+      TakeCarried(a);
+      TakeCarried(b);
       if (k == 2) Take(a + d, false);
       Piece p = Make(what, a);
       p.ride = Ride::Move;
@@ -394,6 +405,7 @@ class BoardMaker {
         for (int dz = -1; dz <= 1; ++dz) Take(centre + Cell(dx, 0, dz), dx == 0 || dz == 0);
       for (const Piece& k : kids)
         if (k.cell.y != centre.y) Take(k.cell);
+      for (const Piece& k : kids) m_carried.push_back(k.cell);
       m_b.tables.push_back(centre);
       for (const Piece& k : kids) m_b.pieces.push_back(k);
       return true;
@@ -407,19 +419,30 @@ class BoardMaker {
       if (p.what != 'L' || p.ride != Ride::None) continue;
       // Rows whose first piece is a cell or more away come first: the
       // beam then has room for a target on its way.
-      std::vector<int> ways, roomy;
+      // Rows that meet a carried piece first come before all: a beam that
+      // meets none would light its target whatever the player taps.
+      std::vector<int> ways, roomy, carried;
       for (int k = 0; k < 4; ++k) {
         const Cell d = TurnToYaw(k);
         for (int step = 1; step <= 2 * m_r.radius + 1; ++step)
           if (m_taken.count(p.cell + d * step) && !IsLauncher(p.cell + d * step)) {
             ways.push_back(k);
             if (step > 1) roomy.push_back(k);
+            if (IsCarried(p.cell + d * step)) carried.push_back(k);
             break;
           }
       }
       if (!roomy.empty()) ways = roomy;
+      if (!carried.empty() && m_rng.Chance(0.8)) ways = carried;
       if (!ways.empty()) p.euler = {0.f, 90.f * static_cast<float>(ways[static_cast<size_t>(m_rng.Int(0, static_cast<int>(ways.size()) - 1))]), 0.f};
     }
+  }
+  bool IsCarried(const Cell& c) const {
+    for (const Piece& q : m_b.pieces)
+      if (q.ride != Ride::None && (q.cell == c || (q.ride == Ride::Move && q.end == c))) return true;
+    for (const Cell& t : m_b.tables)
+      if (std::abs(t.x - c.x) <= 1 && std::abs(t.z - c.z) <= 1 && t.y == c.y) return true;
+    return false;
   }
   bool IsLauncher(const Cell& c) const {
     for (const Piece& q : m_b.pieces)
@@ -455,74 +478,250 @@ class BoardMaker {
   Board m_b;
   CellSet m_taken;
   std::vector<Cell> m_anchors;
+  // Cells of carried pieces, and whether new pieces go in line with them.
+  std::vector<Cell> m_carried;
+  bool m_nearCarried = false;
   Cell m_shift{0};
   int m_launchers = 0;
 };
 
-// Puts the board's fixed targets where its beams end once every carrier has
-// taken a few steps (at least one each): the stage is then solvable by
-// construction, and the filter that follows sees mostly fair candidates.
-bool PlaceBeamTargets(StageWorld& world, Board& board, const std::shared_ptr<StageData>& stage, int level, int slot,
-                      Rng& rng) {
-  if (board.beamTargets == 0) return true;
-  if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) return false;
-  StageSolver solver(world);
-  if (!solver.error().empty()) return false;
-  std::vector<int> steps;
+// ---------------------------------------------------------------- targets
+
+// Every state of a board without its fixed targets, traced once with the
+// launchers' own trace. Fixed targets are then tried on it many times over:
+// a target only ends the beam that meets it, so where each beam stops and
+// which targets it lights in every state follow from the traced segments,
+// without building the board again. Only target sets that pass the cheap
+// rules below are built for real and go through the verifier.
+struct BeamTable {
+  struct Seg {
+    engine::Vector3 origin{0.f};
+    engine::Vector3 dir{0.f};
+    float length = 0.f;
+    // The carried target the segment ends on, or -1.
+    int target = -1;
+    bool reflected = false;
+  };
+  std::vector<int> period;
+  std::vector<size_t> stride;
+  size_t size = 1;
+  size_t launchers = 0;
+  int carriedTargets = 0;
+  // Per state and launcher, its segments: segs[first[i]] .. segs[first[i + 1]].
+  std::vector<uint32_t> first;
+  std::vector<Seg> segs;
+
+  int Digit(size_t s, size_t c) const { return static_cast<int>((s / stride[c]) % static_cast<size_t>(period[c])); }
+  int Taps(size_t s) const {
+    int t = 0;
+    for (size_t c = 0; c < period.size(); ++c) t += Digit(s, c);
+    return t;
+  }
+};
+
+// Boards with more states than this are not compact; the cheap rules turn
+// them down rather than trace them.
+constexpr size_t kMaxBeamTableStates = size_t{1} << 16;
+
+bool BuildBeamTable(StageSolver& solver, BeamTable& t) {
+  const auto& carriers = solver.carriers();
+  t.period.clear();
+  t.stride.assign(carriers.size(), 1);
+  for (const CarrierInfo& c : carriers) t.period.push_back(c.period);
+  size_t size = 1;
+  for (size_t i = carriers.size(); i-- > 0;) {
+    t.stride[i] = size;
+    size *= static_cast<size_t>(carriers[i].period);
+    if (size > kMaxBeamTableStates) return false;
+  }
+  t.size = size;
+  t.launchers = solver.launchers().size();
+  const auto& targets = solver.targets();
+  t.carriedTargets = static_cast<int>(targets.size());
+  t.first.assign(1, 0);
+  t.segs.clear();
+  const std::vector<int> start = solver.state();
+  std::vector<int> steps(carriers.size(), 0);
   std::vector<std::vector<Veltrane::LaserLauncher::SteadySegment>> beams;
-  // A few tries at the carriers' steps: some leave every beam stopped short.
-  for (int tries = 0; tries < 12; ++tries) {
-    steps.clear();
-    for (const CarrierInfo& c : solver.carriers()) steps.push_back(c.period > 1 ? rng.Int(1, c.period - 1) : 0);
+  for (size_t s = 0; s < t.size; ++s) {
+    for (size_t c = 0; c < carriers.size(); ++c) steps[c] = t.Digit(s, c);
     solver.SetState(steps);
     solver.TraceBeams(beams);
-    std::vector<size_t> order(beams.size());
+    for (size_t l = 0; l < t.launchers; ++l) {
+      if (l < beams.size()) {
+        for (const auto& seg : beams[l]) {
+          BeamTable::Seg out;
+          out.origin = seg.origin;
+          const engine::Vector3 d = seg.end - seg.origin;
+          out.length = glm::length(d);
+          out.dir = out.length > 1e-4f ? d / out.length : engine::Vector3(0.f);
+          out.reflected = seg.reflected;
+          for (size_t i = 0; i < targets.size(); ++i)
+            if (seg.hitObject == static_cast<Veltrane::ObjectBase*>(targets[i])) out.target = static_cast<int>(i);
+          t.segs.push_back(out);
+        }
+      }
+      t.first.push_back(static_cast<uint32_t>(t.segs.size()));
+    }
+  }
+  solver.SetState(start);
+  return true;
+}
+
+// Which targets the beams light in state `s` with fixed targets at
+// `placed` (carried targets first, then the placed ones, a bit each).
+uint32_t LitIn(const BeamTable& t, size_t s, const std::vector<engine::Vector3>& placed) {
+  uint32_t lit = 0;
+  for (size_t l = 0; l < t.launchers; ++l) {
+    const size_t i = s * t.launchers + l;
+    for (uint32_t k = t.first[i]; k < t.first[i + 1]; ++k) {
+      const BeamTable::Seg& seg = t.segs[k];
+      float nearest = seg.length;
+      int hit = -1;
+      for (size_t p = 0; p < placed.size(); ++p) {
+        const engine::Vector3 to = placed[p] - seg.origin;
+        const float along = glm::dot(to, seg.dir);
+        if (along < 0.3f || along >= nearest) continue;
+        if (glm::length(to - seg.dir * along) > 0.5f) continue;
+        nearest = along;
+        hit = t.carriedTargets + static_cast<int>(p);
+      }
+      if (hit < 0) hit = seg.target;
+      if (hit >= 0) {
+        if (hit < 32) lit |= 1u << hit;
+        break;
+      }
+      if (!seg.reflected) break;
+    }
+  }
+  return lit;
+}
+
+// The rules that need only which targets are lit where: the verifier
+// checks all of them again on the built stage. Empty when the set passes,
+// otherwise the rule it breaks.
+std::string QuickRules(const BeamTable& t, const std::vector<engine::Vector3>& placed, const Recipe& recipe) {
+  const size_t count = static_cast<size_t>(t.carriedTargets) + placed.size();
+  if (count == 0 || count > 31) return "build";
+  const uint32_t all = (1u << count) - 1u;
+  int par = -1;
+  std::vector<size_t> shortest;
+  uint32_t everOff = 0;
+  for (size_t s = 0; s < t.size; ++s) {
+    const uint32_t lit = LitIn(t, s, placed);
+    everOff |= ~lit & all;
+    if (lit != all) continue;
+    const int taps = t.Taps(s);
+    if (par < 0 || taps < par) {
+      par = taps;
+      shortest.clear();
+    }
+    if (taps == par) shortest.push_back(s);
+  }
+  if (par == 0) return "solved as placed";
+  if (par < 0) return "not solvable";
+  if (par < recipe.minPar || par > recipe.maxPar) return "par out of range";
+  for (size_t s : shortest)
+    for (size_t c = 0; c < t.period.size(); ++c)
+      if (t.Digit(s, c) == 0) return "every carrier needed";
+  if (everOff != all) return "every target changeable";
+  return {};
+}
+
+// Cells for the board's fixed targets where its beams end once every
+// carrier has taken a few steps (at least one each), and which no beam
+// reaches as placed: the stage is then solvable by construction, and the
+// rules that follow see mostly fair candidates.
+// The steps add up to a length inside the recipe's range where they can:
+// the planned solution is then one the recipe asks for.
+bool ChooseTargetCells(const BeamTable& t, const Board& board, const Recipe& recipe, Rng& rng,
+                       std::vector<Cell>& chosen) {
+  std::vector<int> steps(t.period.size(), 0);
+  int least = 0, room = 0;
+  for (int p : t.period) {
+    least += p > 1 ? 1 : 0;
+    room += p > 1 ? p - 2 : 0;
+  }
+  // A few tries at the carriers' steps: some leave every beam stopped short.
+  for (int tries = 0; tries < 12; ++tries) {
+    const int lo = std::max(recipe.minPar, least), hi = std::min(recipe.maxPar, least + room);
+    int extra = lo <= hi ? rng.Int(lo, hi) - least : rng.Int(0, room);
+    for (size_t c = 0; c < t.period.size(); ++c) steps[c] = t.period[c] > 1 ? 1 : 0;
+    while (extra > 0) {
+      const size_t c = static_cast<size_t>(rng.Int(0, static_cast<int>(steps.size()) - 1));
+      if (steps[c] + 1 < t.period[c]) {
+        ++steps[c];
+        --extra;
+      }
+    }
+    size_t s = 0;
+    for (size_t c = 0; c < t.period.size(); ++c) s += static_cast<size_t>(steps[c]) * t.stride[c];
+    std::vector<size_t> order(t.launchers);
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     rng.Shuffle(order);
     CellSet taken = board.taken;
-    std::vector<Cell> chosen;
+    chosen.clear();
     for (size_t l : order) {
       if (static_cast<int>(chosen.size()) == board.beamTargets) break;
-      // The free cells along the beam, from its far end back.
+      const size_t i = s * t.launchers + l;
+      // The free cells along the beam that no beam reaches as placed.
       std::vector<Cell> cells;
-      for (size_t k = beams[l].size(); k-- > 0 && cells.empty();) {
-        const auto& seg = beams[l][k];
-        const engine::Vector3 d = seg.end - seg.origin;
-        const float length = glm::length(d);
-        if (length < 1.f) continue;
-        const engine::Vector3 dir = d / length;
+      for (uint32_t k = t.first[i]; k < t.first[i + 1]; ++k) {
+        const BeamTable::Seg& seg = t.segs[k];
+        if (seg.length < 1.f) continue;
         // Grid beams run along an axis through cell centres: walk the cells
         // whose centre lies on the segment, clear of both its ends.
-        const Cell step(static_cast<int>(std::lround(dir.x)), static_cast<int>(std::lround(dir.y)),
-                        static_cast<int>(std::lround(dir.z)));
+        const Cell step(static_cast<int>(std::lround(seg.dir.x)), static_cast<int>(std::lround(seg.dir.y)),
+                        static_cast<int>(std::lround(seg.dir.z)));
         if (std::abs(step.x) + std::abs(step.y) + std::abs(step.z) != 1) continue;
         const engine::Vector3 o = seg.origin / kCellSize;
         Cell c(static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), static_cast<int>(std::lround(o.z)));
         for (int n = 0; n < 12; ++n, c += step) {
-          const float t = glm::dot(ToVec(c) - seg.origin, dir);
-          if (t < 0.5f) continue;
-          if (t > length - 0.5f) break;
-          if (glm::length(ToVec(c) - (seg.origin + dir * t)) > 0.2f) break;
+          const float along = glm::dot(ToVec(c) - seg.origin, seg.dir);
+          if (along < 0.5f) continue;
+          if (along > seg.length - 0.5f) break;
+          if (glm::length(ToVec(c) - (seg.origin + seg.dir * along)) > 0.2f) break;
           if (std::abs(c.x) > 3 || std::abs(c.z) > 3 || std::abs(c.y) > 2) break;
           if (!taken.count(c)) cells.push_back(c);
         }
       }
-      if (cells.empty()) continue;
-      // Near ones more often: the boards stay compact.
-      const Cell c = cells[static_cast<size_t>(rng.Int(0, std::min<int>(static_cast<int>(cells.size()), 2) - 1))];
+      // The fewest taps that light each: a target the beams reach only
+      // late is where the catch is. The latest within the recipe's par is
+      // kept (one of them at random).
+      int bestTaps = 0;
+      std::vector<Cell> best;
+      for (const Cell& c : cells) {
+        const std::vector<engine::Vector3> one = {ToVec(c)};
+        const uint32_t bit = 1u << t.carriedTargets;
+        int fewest = -1;
+        for (size_t st = 0; st < t.size; ++st) {
+          const int taps = t.Taps(st);
+          if ((fewest >= 0 && taps >= fewest) || !(LitIn(t, st, one) & bit)) continue;
+          fewest = taps;
+        }
+        if (fewest <= 0 || fewest > recipe.maxPar || fewest < bestTaps) continue;
+        if (fewest > bestTaps) best.clear();
+        bestTaps = fewest;
+        best.push_back(c);
+      }
+      if (best.empty()) continue;
+      const Cell c = best[static_cast<size_t>(rng.Int(0, static_cast<int>(best.size()) - 1))];
       taken.insert(c);
       chosen.push_back(c);
     }
-    if (static_cast<int>(chosen.size()) < board.beamTargets) continue;
-    board.taken = taken;
-    for (const Cell& c : chosen) {
-      auto rec = std::make_shared<Veltrane::PlacementFocus>();
-      rec->position = ToVec(c);
-      stage->focuses.push_back(rec);
-    }
-    return true;
+    if (static_cast<int>(chosen.size()) == board.beamTargets) return true;
   }
   return false;
+}
+
+std::shared_ptr<StageData> WithTargets(const StageData& board, const std::vector<Cell>& cells) {
+  auto stage = std::make_shared<StageData>(board);
+  for (const Cell& c : cells) {
+    auto rec = std::make_shared<Veltrane::PlacementFocus>();
+    rec->position = ToVec(c);
+    stage->focuses.push_back(rec);
+  }
+  return stage;
 }
 
 // ---------------------------------------------------------------- stage data
@@ -674,6 +873,42 @@ bool HoldsEarlier(const StageReport& r, const TableContext* context) {
   return false;
 }
 
+// The largest beam-follower figure a generated stage may have.
+constexpr double kMaxDifficulty = 60.0;
+
+struct Verdict {
+  std::shared_ptr<StageData> stage;
+  std::string rule;
+};
+
+// The built candidate through the design rules, the table's context, the
+// starting camera and then the whole verifier, cheapest first.
+Verdict CheckCandidate(StageWorld& world, const std::shared_ptr<StageData>& stage, const Recipe& recipe, int level,
+                       int slot, Rng& rng, StageReport* report, const TableContext* context) {
+  if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) return {nullptr, "build"};
+  StageSolver solver(world);
+  if (!solver.error().empty()) return {nullptr, "build"};
+  const Solution s = solver.Solve(200'000);
+  if (s.solvedInitially) return {nullptr, "solved as placed"};
+  if (!s.solvable) return {nullptr, "not solvable"};
+  if (s.length < recipe.minPar || s.length > recipe.maxPar) return {nullptr, "par out of range"};
+  StageReport quick;
+  quick.solution = s;
+  MeasureDesign(world, solver, *stage, level - 1, slot, quick.design, quick.failures);
+  if (!quick.failures.empty()) return {nullptr, RuleOf(quick.failures.front())};
+  // A beam follower who can go round in circles for ever makes the figure
+  // a count of sweeps, not of taps: such a board reads as a maze, not as a
+  // catch.
+  if (quick.design.difficulty > kMaxDifficulty) return {nullptr, "follower goes round in circles"};
+  if (HoldsEarlier(quick, context)) return {nullptr, "repeated layout"};
+  if (SharesShape(quick, context)) return {nullptr, "repeated shape"};
+  if (!FitCamera(world, solver, recipe, StageSolver::TapOrder(s), rng)) return {nullptr, "view and taps"};
+  StageReport full = VerifyStage(world, stage, level - 1, slot);
+  if (!full.ok()) return {nullptr, RuleOf(full.failures.front())};
+  if (report) *report = std::move(full);
+  return {stage, {}};
+}
+
 }  // namespace
 
 std::string Rejections::Summary() const {
@@ -711,6 +946,81 @@ std::string RuleOf(const std::string& f) {
   return "build";
 }
 
+namespace {
+
+char PieceLetter(Veltrane::OBJECT_KIND kind, const engine::Vector3& euler) {
+  switch (kind) {
+    case Veltrane::LASER_LAUNCHER: return 'L';
+    case Veltrane::FOCUS: return 'F';
+    case Veltrane::REFLECTOR: return std::abs(std::fmod(euler.x, 360.f)) > 1.f ? 'm' : 'M';
+    case Veltrane::THROUGH_BLOCK: return 'G';
+    default: return 'B';
+  }
+}
+
+engine::Vector3 ChildEuler(const std::shared_ptr<Veltrane::ObjectParam>& p) {
+  return p ? p->vector1 : engine::Vector3(0.f);
+}
+
+// A recipe's pieces in one order: the words sorted, a turntable's
+// children sorted within it.
+std::string CanonicalPieces(std::vector<std::string> words) {
+  for (std::string& w : words) {
+    if (w.rfind("T:", 0) != 0) continue;
+    std::vector<std::string> kids;
+    for (size_t i = 2; i < w.size(); ++i) {
+      if ((w[i] == '^' || w[i] == 'v') && i + 1 < w.size()) {
+        kids.push_back(w.substr(i, 2));
+        ++i;
+      } else {
+        kids.push_back(std::string(1, w[i]));
+      }
+    }
+    std::sort(kids.begin(), kids.end());
+    w = "T:";
+    for (const std::string& k : kids) w += k;
+  }
+  std::sort(words.begin(), words.end());
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+}  // namespace
+
+std::string IdeaOf(int level, const StageData& stage) {
+  std::vector<std::string> words;
+  for (const auto& r : stage.laserLaunchers) words.emplace_back(1, PieceLetter(Veltrane::LASER_LAUNCHER, r->rotation));
+  for (size_t i = 0; i < stage.focuses.size(); ++i) words.emplace_back("F");
+  for (const auto& r : stage.reflectors) words.emplace_back(1, PieceLetter(Veltrane::REFLECTOR, r->rotation));
+  for (size_t i = 0; i < stage.blocks.size(); ++i) words.emplace_back("B");
+  for (size_t i = 0; i < stage.throughBlocks.size(); ++i) words.emplace_back("G");
+  for (const auto& r : stage.rotateContainers)
+    words.push_back(std::string("R:") + PieceLetter(r->childObjectKind, ChildEuler(r->childParam)));
+  for (const auto& m : stage.moveContainers)
+    words.push_back(std::string("S:") + PieceLetter(m->childObjectKind, ChildEuler(m->childParam)));
+  for (const auto& t : stage.rotateTableContainers) {
+    std::string w = "T:";
+    for (const auto& c : t->childObjectParams) {
+      if (!c) continue;
+      if (c->positionDir == Veltrane::PlacementRotateTableContainer::TOP) w += '^';
+      if (c->positionDir == Veltrane::PlacementRotateTableContainer::BOTTOM) w += 'v';
+      w += PieceLetter(c->childObjectKind, ChildEuler(c->childParam));
+    }
+    words.push_back(w);
+  }
+  const std::string mine = CanonicalPieces(words);
+  for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
+    const Recipe* r = RecipeAt(level, slot);
+    if (!r) break;
+    std::istringstream in(r->pieces);
+    std::vector<std::string> theirs;
+    for (std::string w; in >> w;) theirs.push_back(w);
+    if (CanonicalPieces(theirs) == mine) return r->idea;
+  }
+  return {};
+}
+
 std::string RecipeIdea(int level, int slot) {
   const Recipe* r = RecipeAt(level, slot);
   return r ? r->idea : "";
@@ -723,71 +1033,77 @@ std::shared_ptr<StageData> GenerateStage(StageWorld& world, int level, int slot,
   Rejections local;
   Rejections& rejected = why ? *why : local;
   engine::LogCapture quiet;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
+  // Fixed-target sets tried on one board before a new board is drawn: the
+  // board is built and traced once for all of them.
+  constexpr int kTargetSetsPerBoard = 16;
+  BeamTable beams;
+  int attempt = 0;
+  for (int boardNo = 0; attempt < attempts; ++boardNo) {
     quiet.Clear();
-    ++rejected.tried;
-    Rng rng(Mix(Mix(seed, static_cast<uint32_t>(level * 16 + slot)), static_cast<uint32_t>(attempt)));
+    Rng rng(Mix(Mix(seed, static_cast<uint32_t>(level * 16 + slot)), static_cast<uint32_t>(boardNo)));
     Board board;
     BoardMaker maker(*recipe, rng);
+    ++attempt;
+    ++rejected.tried;
     if (!maker.Make(board)) {
       rejected.Add("no room on the board");
       continue;
     }
-    std::shared_ptr<StageData> stage = ToStage(board);
-    stage->saveKey = NewSaveKey(rng);
-    if (!PlaceBeamTargets(world, board, stage, level, slot, rng)) {
-      rejected.Add("no room for the targets");
-      continue;
-    }
-    if (!world.Load(stage, level - 1, slot) || !world.problems().empty()) {
+    const std::shared_ptr<StageData> bare = ToStage(board);
+    bare->saveKey = NewSaveKey(rng);
+    if (!world.Load(bare, level - 1, slot) || !world.problems().empty()) {
       rejected.Add("build");
       continue;
     }
-    StageSolver solver(world);
-    if (!solver.error().empty()) {
-      rejected.Add("build");
-      continue;
+    {
+      StageSolver bareSolver(world);
+      if (!bareSolver.error().empty()) {
+        rejected.Add("build");
+        continue;
+      }
+      if (!BuildBeamTable(bareSolver, beams)) {
+        rejected.Add("too many states");
+        continue;
+      }
     }
-    const Solution s = solver.Solve(200'000);
-    if (s.solvedInitially) {
-      rejected.Add("solved as placed");
-      continue;
+    std::vector<Cell> cells;
+    std::vector<engine::Vector3> placed;
+    std::set<std::vector<int>> seen;
+    const int sets = board.beamTargets > 0 ? kTargetSetsPerBoard : 1;
+    // A board with few places for its targets runs out of new ones soon.
+    int repeats = 0;
+    for (int k = 0; k < sets && (k == 0 || attempt < attempts) && repeats < 4; ++k) {
+      cells.clear();
+      if (board.beamTargets > 0 && !ChooseTargetCells(beams, board, *recipe, rng, cells)) {
+        // Counted once per board: later sets are tries only once chosen.
+        if (k == 0) rejected.Add("no room for the targets");
+        break;
+      }
+      std::vector<int> key;
+      for (const Cell& c : cells) key.insert(key.end(), {c.x, c.y, c.z});
+      std::sort(key.begin(), key.end());
+      if (!seen.insert(key).second) {
+        ++repeats;
+        continue;
+      }
+      if (k > 0) {
+        ++attempt;
+        ++rejected.tried;
+      }
+      placed.clear();
+      for (const Cell& c : cells) placed.push_back(ToVec(c));
+      if (const std::string rule = QuickRules(beams, placed, *recipe); !rule.empty()) {
+        rejected.Add(rule);
+        continue;
+      }
+      if (const auto verdict = CheckCandidate(world, WithTargets(*bare, cells), *recipe, level, slot, rng, report,
+                                              context);
+          verdict.stage) {
+        return verdict.stage;
+      } else {
+        rejected.Add(verdict.rule);
+      }
     }
-    if (!s.solvable) {
-      rejected.Add("not solvable");
-      continue;
-    }
-    if (s.length < recipe->minPar || s.length > recipe->maxPar) {
-      rejected.Add("par out of range");
-      continue;
-    }
-    // The design rules first: they turn down most boards, and cheaply.
-    StageReport quick;
-    quick.solution = s;
-    MeasureDesign(world, solver, *stage, level - 1, slot, quick.design, quick.failures);
-    if (!quick.failures.empty()) {
-      rejected.Add(RuleOf(quick.failures.front()));
-      continue;
-    }
-    if (HoldsEarlier(quick, context)) {
-      rejected.Add("repeated layout");
-      continue;
-    }
-    if (SharesShape(quick, context)) {
-      rejected.Add("repeated shape");
-      continue;
-    }
-    if (!FitCamera(world, solver, *recipe, StageSolver::TapOrder(s), rng)) {
-      rejected.Add("view and taps");
-      continue;
-    }
-    StageReport full = VerifyStage(world, stage, level - 1, slot);
-    if (!full.ok()) {
-      rejected.Add(RuleOf(full.failures.front()));
-      continue;
-    }
-    if (report) *report = std::move(full);
-    return stage;
   }
   return nullptr;
 }
@@ -833,6 +1149,89 @@ bool RunGenerate(const GenerateOptions& options, std::ostream& out) {
   return all;
 }
 
+namespace {
+
+double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return 0.5 * (v[v.size() / 2] + v[(v.size() - 1) / 2]);
+}
+
+// `rebuild --level N --stage S`: a new stage for one place, fitted between
+// the stages round it: no layout of the stages before it, no solution
+// shape of its level's others, its level's curve unbroken and the level's
+// median still between its neighbours'.
+bool RebuildPlace(StageWorld& world, Veltrane::StageTable& table, const std::filesystem::path& assetsDir,
+                  const GenerateOptions& options, std::ostream& out) {
+  const int level = options.level - 1, slot = options.stage - 1;
+  if (slot >= kRecipesPerLevel) return false;
+  std::vector<std::vector<StageReport>> reports(table.level.size());
+  for (size_t l = 0; l < table.level.size(); ++l)
+    for (size_t s = 0; s < table.level[l].stageData.size(); ++s)
+      reports[l].push_back(VerifyStage(world, table.level[l].stageData[s], static_cast<int>(l), static_cast<int>(s)));
+  TableContext context;
+  for (int l = 0; l <= level; ++l)
+    for (int s = 0; s < (l == level ? slot : static_cast<int>(reports[static_cast<size_t>(l)].size())); ++s)
+      context.earlierLayouts.push_back(reports[static_cast<size_t>(l)][static_cast<size_t>(s)].design.atoms);
+  auto& mine = reports[static_cast<size_t>(level)];
+  for (size_t s = 0; s < mine.size(); ++s)
+    if (static_cast<int>(s) != slot)
+      for (const std::string& shape : mine[s].design.shapes) context.levelShapes.insert(shape);
+  auto medianOf = [&](size_t l) {
+    std::vector<double> v;
+    for (const StageReport& r : reports[l]) v.push_back(r.design.difficulty);
+    return MedianOf(v);
+  };
+  const double below = level > 0 ? medianOf(static_cast<size_t>(level - 1)) : -1.0;
+  const double current = medianOf(static_cast<size_t>(level));
+  const double above = static_cast<size_t>(level + 1) < reports.size() ? medianOf(static_cast<size_t>(level + 1)) : 1e9;
+  Rejections why;
+  for (int k = 0; k < 48; ++k) {
+    StageReport r;
+    auto stage = GenerateStage(world, options.level, slot, Mix(options.seed, static_cast<uint32_t>(k)),
+                               options.attempts / 8 + 1, &r, &why, &context);
+    if (!stage) continue;
+    std::vector<double> figures;
+    for (size_t s = 0; s < mine.size(); ++s)
+      figures.push_back(static_cast<int>(s) == slot ? r.design.difficulty : mine[s].design.difficulty);
+    const double median = MedianOf(figures);
+    bool laterHoldsIt = false;
+    for (size_t l = static_cast<size_t>(level); l < reports.size() && !laterHoldsIt; ++l)
+      for (size_t s = l == static_cast<size_t>(level) ? static_cast<size_t>(slot) + 1 : 0; s < reports[l].size(); ++s)
+        if (ContainsLayout(reports[l][s].design.atoms, r.design.atoms)) laterHoldsIt = true;
+    if (laterHoldsIt) {
+      why.Add("repeated layout");
+      continue;
+    }
+    // A level already out of step with its neighbours may not get further
+    // out of step; one in step must stay so.
+    const bool lowOk = median > below || median >= current;
+    const bool highOk = median < above || median <= current;
+    if (CurveBreak(figures) >= 0 || !lowOk || !highOk) {
+      why.Add("rising curve");
+      continue;
+    }
+    const auto& old = table.level[static_cast<size_t>(level)].stageData[static_cast<size_t>(slot)];
+    stage->saveKey = old->saveKey;
+    stage->resourcePath = old->resourcePath;
+    if (!Veltrane::StageLoader::SaveResource(*stage, assetsDir)) {
+      out << "could not write " << old->resourcePath << '\n';
+      return false;
+    }
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", r.design.difficulty);
+    out << options.level << '-' << options.stage << ": " << RecipeIdea(options.level, slot) << ", par "
+        << r.solution.length << ", difficulty " << figure << "; turned down " << why.Summary() << '\n'
+        << "wrote " << options.level << '-' << options.stage << '\n';
+    return true;
+  }
+  out << options.level << '-' << options.stage << " (" << RecipeIdea(options.level, slot)
+      << "): no candidate passed; turned down " << why.Summary() << '\n';
+  return false;
+}
+
+}  // namespace
+
 bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions& options, std::ostream& out) {
   const std::shared_ptr<Veltrane::StageTable> table = LoadTableQuietly(assetsDir, out);
   if (!table) return false;
@@ -842,19 +1241,25 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
     return false;
   }
   StageWorld world;
+  if (options.stage > 0) return RebuildPlace(world, *table, assetsDir, options, out);
   TableContext context;
   // The curve: every stage above the one before it, and the level's middle
   // above the level before it.
+  // The pars too: a level's taps add up to no fewer than the level
+  // before's.
   double floorBefore = 0.0;
+  int parsBefore = 0;
   {
     std::vector<double> before;
     for (int l = 0; l < level; ++l) {
       before.clear();
+      parsBefore = 0;
       for (size_t s = 0; s < table->level[static_cast<size_t>(l)].stageData.size(); ++s) {
         const auto& data = table->level[static_cast<size_t>(l)].stageData[s];
         const StageReport r = VerifyStage(world, data, l, static_cast<int>(s));
         context.earlierLayouts.push_back(r.design.atoms);
         before.push_back(r.design.difficulty);
+        parsBefore += r.solution.length;
       }
     }
     if (!before.empty()) {
@@ -862,58 +1267,124 @@ bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions&
       floorBefore = 0.5 * (before[before.size() / 2] + before[(before.size() - 1) / 2]);
     }
   }
+  // Each place gets a few passing candidates (each against the table
+  // before it and the places already filled), and one of them is kept:
+  // the first two places open the level easiest first; the places between
+  // them and the twist combine what came before and are put in order of
+  // their figure, so the curve rises through them; the twist comes last,
+  // above them where it can (else the level's one dip). The taps keep up
+  // with the level before's.
   constexpr int kPool = 3;
-  std::vector<std::shared_ptr<StageData>> chosen;
-  double last = 0.0, first = 0.0;
-  bool dipped = false;
+  struct Pick {
+    std::shared_ptr<StageData> stage;
+    StageReport report;
+  };
+  std::vector<Pick> picks(kRecipesPerLevel);
+  int pars = 0;
+  double highest = 0.0;
   for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
-    // A few passing candidates; the easiest that still climbs is kept, so
-    // the curve keeps room to rise. One dip is allowed.
-    const double atLeast = slot >= 4 ? std::max(last, floorBefore + 0.05) : last;
-    std::shared_ptr<StageData> best;
-    StageReport bestReport;
-    bool bestClimbs = false;
+    // What the places after this one bring, from the middle of their par
+    // ranges: a place that leaves more to them falls behind.
+    int room = 0;
+    for (int later = slot + 1; later < kRecipesPerLevel; ++later)
+      room += (RecipeAt(options.level, later)->minPar + RecipeAt(options.level, later)->maxPar) / 2;
+    auto parsKeepUp = [&](int par) { return parsBefore - (pars + par) <= room; };
+    const bool twist = slot == kRecipesPerLevel - 1;
+    const bool middle = slot >= 2 && !twist;
+    const double opener = slot == 1 ? picks[0].report.design.difficulty : 0.0;
+    // How good a candidate is for its place, larger first.
+    auto rank = [&](const StageReport& r) {
+      const double d = r.design.difficulty;
+      const bool keepsUp = parsKeepUp(r.solution.length);
+      if (slot <= 1) return std::make_tuple(keepsUp, d >= opener, -d);
+      // Past the middle of the level the figure must clear the level
+      // before's; above that, the easier the better (room to rise).
+      // When none clears it, the hardest comes nearest.
+      const bool clears = slot < 4 || d >= floorBefore + 0.05;
+      if (middle) return std::make_tuple(keepsUp, clears, clears ? -d : d);
+      const bool above = clears && d >= highest;
+      return std::make_tuple(keepsUp, above, above ? -d : d);
+    };
+    Pick best;
     Rejections why;
-    int found = 0;
+    int found = 0, firstFound = -1;
     for (int k = 0; k < 24 && found < kPool; ++k) {
+      // A good candidate in hand stops a slow search after a few more tries.
+      if (firstFound >= 0 && k - firstFound > 3 && std::get<0>(rank(best.report)) && std::get<1>(rank(best.report)))
+        break;
       StageReport r;
       auto stage = GenerateStage(world, options.level, slot, Mix(options.seed, static_cast<uint32_t>(k)),
                                  options.attempts / 8 + 1, &r, &why, &context);
       if (!stage) continue;
-      const double d = r.design.difficulty;
-      const bool climbs = slot == 0 || d >= atLeast;
-      const bool last9 = slot == kRecipesPerLevel - 1;
-      if ((!climbs && (dipped || slot < 1 || (slot >= 4 && slot <= 5 && d < floorBefore + 0.05))) ||
-          (last9 && d <= first + 0.05)) {
+      if (twist && !parsKeepUp(r.solution.length)) {
+        why.Add("fewer taps than the level before");
+        continue;
+      }
+      if (twist && r.design.difficulty <= picks[0].report.design.difficulty + 0.05) {
         why.Add("rising curve");
         continue;
       }
       ++found;
-      const bool better = !best || (climbs && !bestClimbs) ||
-                          (climbs == bestClimbs && (climbs ? d < bestReport.design.difficulty : d > bestReport.design.difficulty));
-      if (better) {
-        best = stage;
-        bestReport = std::move(r);
-        bestClimbs = climbs;
-      }
+      if (firstFound < 0) firstFound = k;
+      if (!best.stage || rank(r) > rank(best.report)) best = {stage, std::move(r)};
     }
-    if (best && !bestClimbs) dipped = true;
-    if (!best) {
+    if (!best.stage) {
       out << options.level << '-' << slot + 1 << " (" << RecipeIdea(options.level, slot)
           << "): no candidate passed; turned down " << why.Summary() << '\n';
       return false;
     }
     char figure[32];
-    std::snprintf(figure, sizeof figure, "%.1f", bestReport.design.difficulty);
+    std::snprintf(figure, sizeof figure, "%.1f", best.report.design.difficulty);
     out << options.level << '-' << slot + 1 << ": " << RecipeIdea(options.level, slot) << ", par "
-        << bestReport.solution.length << ", difficulty " << figure << "; turned down " << why.Summary() << '\n'
+        << best.report.solution.length << ", difficulty " << figure << "; turned down " << why.Summary() << '\n'
         << std::flush;
-    last = bestReport.design.difficulty;
-    if (slot == 0) first = last;
-    context.earlierLayouts.push_back(bestReport.design.atoms);
-    for (const std::string& s : bestReport.design.shapes) context.levelShapes.insert(s);
-    chosen.push_back(best);
+    pars += best.report.solution.length;
+    if (middle) highest = std::max(highest, best.report.design.difficulty);
+    context.earlierLayouts.push_back(best.report.design.atoms);
+    for (const std::string& shape : best.report.design.shapes) context.levelShapes.insert(shape);
+    picks[static_cast<size_t>(slot)] = std::move(best);
   }
+  // Level 1's third stage carries the tutorial about two mirrors: it
+  // stays where its recipe put it.
+  const int firstSorted = level == 0 ? 3 : 2;
+  std::stable_sort(picks.begin() + firstSorted, picks.end() - 1, [](const Pick& x, const Pick& y) {
+    return x.report.design.difficulty < y.report.design.difficulty;
+  });
+  // The order the player meets them in, checked as verify will. A second
+  // stage harder than the middle ones joins them in order of figure.
+  std::vector<double> figures;
+  for (const Pick& p : picks) figures.push_back(p.report.design.difficulty);
+  if (CurveBreak(figures) >= 0 && firstSorted == 2) {
+    std::stable_sort(picks.begin() + 1, picks.end() - 1, [](const Pick& x, const Pick& y) {
+      return x.report.design.difficulty < y.report.design.difficulty;
+    });
+    figures.clear();
+    for (const Pick& p : picks) figures.push_back(p.report.design.difficulty);
+  }
+  std::vector<double> sorted = figures;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = 0.5 * (sorted[sorted.size() / 2] + sorted[(sorted.size() - 1) / 2]);
+  std::string broken;
+  if (CurveBreak(figures) >= 0) broken = "the curve breaks at stage " + std::to_string(CurveBreak(figures) + 1);
+  else if (level > 0 && median <= floorBefore) broken = "the median does not rise above the level before's";
+  else if (pars < parsBefore) broken = "fewer taps than the level before";
+  for (size_t j = 0; j < picks.size() && broken.empty(); ++j)
+    for (size_t i = 0; i < j && broken.empty(); ++i)
+      if (ContainsLayout(picks[j].report.design.atoms, picks[i].report.design.atoms))
+        broken = "stage " + std::to_string(j + 1) + " holds the layout of stage " + std::to_string(i + 1);
+  if (!broken.empty()) {
+    out << "level " << options.level << " not written: " << broken << "; try another --seed\n";
+    return false;
+  }
+  std::vector<std::shared_ptr<StageData>> chosen;
+  out << "in play order:";
+  for (size_t i = 0; i < picks.size(); ++i) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", picks[i].report.design.difficulty);
+    out << (i ? ", " : " ") << options.level << '-' << i + 1 << ' ' << figure;
+    chosen.push_back(picks[i].stage);
+  }
+  out << '\n';
   auto& stages = table->level[static_cast<size_t>(level)].stageData;
   for (int slot = 0; slot < kRecipesPerLevel; ++slot) {
     const auto& old = stages[static_cast<size_t>(slot)];

@@ -70,6 +70,11 @@ std::shared_ptr<Veltrane::StageData> GenerateStage(StageWorld& world, int level,
 
 // What a recipe is about, for the designer reading the output.
 std::string RecipeIdea(int level, int slot);
+// The idea of the recipe of `level` (1-based) whose pieces `stage` has, or
+// empty for a stage no recipe of the level describes (a hand-made one).
+// Rebuilt levels put their middle stages in order of difficulty, so a
+// place does not tell its recipe.
+std::string IdeaOf(int level, const Veltrane::StageData& stage);
 
 // `generate`: `count` candidates for the level, cycling through its
 // recipes, written as DIR/lvN/stage_XX.asset (with --stage S: candidates
@@ -82,7 +87,10 @@ bool RunGenerate(const GenerateOptions& options, std::ostream& out);
 // table below `assetsDir`, each passing the verifier against the stages
 // before it and its level's others, ordered along the rising curve and
 // written over the level's stage files with the save keys they had.
-// Answers whether all ten were found (nothing is written otherwise).
+// Answers whether all ten were found (nothing is written otherwise). With
+// `options.stage` (1-based) only that place is made anew, fitted between
+// the stages round it (its level's curve and the level medians still
+// rising), and only its file is written.
 bool RebuildLevel(const std::filesystem::path& assetsDir, const GenerateOptions& options, std::ostream& out);
 
 }  // namespace solver

@@ -92,10 +92,17 @@ void WriteStageDocs(const Veltrane::StageTable& table, const TableReport& report
   for (const StageReport& r : report.stages) levels[r.level].push_back(&r);
   for (const auto& [level, stages] : levels) {
     out << "\n## Level " << level + 1 << ": " << LevelIdea(level) << "\n\n";
+    // A stage's idea is that of the recipe whose pieces it has.
+    auto idea = [&](const StageReport& r) {
+      std::string text;
+      if (table.ExistStageData(r.level, r.stage))
+        if (const auto& data = table.level[static_cast<size_t>(r.level)].stageData[static_cast<size_t>(r.stage)])
+          text = IdeaOf(r.level + 1, *data);
+      return text.empty() ? std::string("-") : text;
+    };
     if (!stages.empty())
-      out << "Opens with " << level + 1 << "-1, " << RecipeIdea(level + 1, 0) << "; ends on the twist of "
-          << level + 1 << "-" << stages.size() << ", " << RecipeIdea(level + 1, static_cast<int>(stages.size()) - 1)
-          << ".\n\n";
+      out << "Opens with " << level + 1 << "-1, " << idea(*stages.front()) << "; ends on the twist of " << level + 1
+          << "-" << stages.size() << ", " << idea(*stages.back()) << ".\n\n";
     out << "| Stage | Idea | Pieces | Par | Shape | Difficulty | Beams | States |\n"
            "|---|---|---|---|---|---|---|---|\n";
     for (const StageReport* r : stages) {
@@ -103,7 +110,7 @@ void WriteStageDocs(const Veltrane::StageTable& table, const TableReport& report
       if (table.ExistStageData(r->level, r->stage))
         if (const auto& data = table.level[static_cast<size_t>(r->level)].stageData[static_cast<size_t>(r->stage)])
           pieces = DescribePieces(*data);
-      out << "| " << r->level + 1 << "-" << r->stage + 1 << " | " << RecipeIdea(r->level + 1, r->stage) << " | "
+      out << "| " << r->level + 1 << "-" << r->stage + 1 << " | " << idea(*r) << " | "
           << pieces << " | "
           << (r->solution.solvable ? std::to_string(r->solution.length) : "-") << " | " << Shapes(*r) << " | "
           << (r->design.measured ? Figure(r->design.difficulty) : "-") << " | " << r->design.beams << " | "

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "game/stage/assets_dir.h"
 #include "game/stage/stage_io.h"
 #include "solver/generator.h"
 #include "solver/verify.h"
@@ -54,15 +55,16 @@ TEST(Generator, CandidatesPassTheVerifierAndUseTheirIdea) {
        "a turntable with a mirror and a block"},
       {5, 0, 2, 4, [](const StageData& s) { return !s.throughBlocks.empty(); }, "a through-block"},
       {6, 0, 1, 3, AnyOffTheFloor, "a beam that leaves the floor"},
-      {7, 0, 1, 2,
+      {7, 0, 2, 3,
        [](const StageData& s) {
          return s.focuses.empty() && s.moveContainers.size() == 1 && s.moveContainers[0]->childObjectKind == FOCUS;
        },
        "a target on a move container"},
-      {8, 0, 1, 3,
+      {8, 0, 2, 4,
        [](const StageData& s) {
-         return s.laserLaunchers.empty() && s.rotateContainers.size() == 1 &&
-                s.rotateContainers[0]->childObjectKind == LASER_LAUNCHER;
+         return s.laserLaunchers.empty() &&
+                std::count_if(s.rotateContainers.begin(), s.rotateContainers.end(),
+                              [](const auto& r) { return r->childObjectKind == LASER_LAUNCHER; }) == 1;
        },
        "a launcher on a rotate container"},
   };
@@ -167,6 +169,42 @@ TEST(Generator, GenerateWritesStageFilesThatVerify) {
     EXPECT_TRUE(solver::VerifyStage(world, stage, 0, k - 1).ok());
     EXPECT_NE(out.str().find(file.string()), std::string::npos);
   }
+  std::filesystem::remove_all(dir);
+}
+
+// `rebuild --level N --stage S` makes that one place anew: its save key and
+// file stay, every other stage of the table is left as it was, and the new
+// stage passes the verifier.
+TEST(Generator, RebuildingOnePlaceKeepsItsKeyAndTouchesNothingElse) {
+  engine::LogCapture quiet;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("glintmaze-rebuild-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(Veltrane::AssetsDirectory(), dir, std::filesystem::copy_options::recursive);
+  const auto before = StageLoader::LoadTable(dir);
+  ASSERT_NE(before, nullptr);
+  solver::GenerateOptions options;
+  options.level = 1;
+  options.stage = 1;
+  options.seed = 9;
+  std::ostringstream out;
+  ASSERT_TRUE(solver::RebuildLevel(dir, options, out)) << out.str();
+  const auto after = StageLoader::LoadTable(dir);
+  ASSERT_NE(after, nullptr);
+  ASSERT_EQ(after->level.size(), before->level.size());
+  for (size_t l = 0; l < before->level.size(); ++l) {
+    for (size_t s = 0; s < before->level[l].stageData.size(); ++s) {
+      const auto& was = before->level[l].stageData[s];
+      const auto& now = after->level[l].stageData[s];
+      EXPECT_EQ(now->saveKey, was->saveKey);
+      if (l == 0 && s == 0)
+        EXPECT_NE(solver::LayoutText(*now), solver::LayoutText(*was)) << "the place was made anew";
+      else
+        EXPECT_EQ(solver::LayoutText(*now), solver::LayoutText(*was)) << "level " << l + 1 << " stage " << s + 1;
+    }
+  }
+  solver::StageWorld world;
+  EXPECT_TRUE(solver::VerifyStage(world, after->level[0].stageData[0], 0, 0).ok());
   std::filesystem::remove_all(dir);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -271,7 +273,7 @@ TEST(Verify, ASearchThatHitsItsLimitIsNeitherSolvableNorUnsolvable) {
 // How many levels, from the first, have been rebuilt to the design rules;
 // the levels after them still hold the older set, which passes every other
 // check but not yet those rules.
-constexpr int kLevelsOnTheDesignRules = 0;
+constexpr int kLevelsOnTheDesignRules = 7;
 
 bool IsDesignRule(const std::string& failure) {
   static const std::set<std::string> kRules = {"no wrong turn",   "coupled beams",   "every carrier needed",
@@ -307,6 +309,28 @@ TEST(ShippedTable, EveryStagePassesVerify) {
     EXPECT_NE(out.str().find("\n100 stages verified, 0 failed\n"), std::string::npos);
   }
   for (int level = 1; level < 10; ++level) EXPECT_GE(mean[level], mean[level - 1]) << "level " << level + 1;
+}
+
+// Saved progress is filed by save key: every place of the table keeps the
+// key its stage had when players first saved it, whatever stage stands
+// there now (the list is the table as first shipped).
+TEST(ShippedTable, EveryPlaceKeepsItsSaveKey) {
+  std::ifstream in(std::filesystem::path(GLINTMAZE_TEST_FIXTURES_DIR) / "stage" / "save_keys.txt");
+  ASSERT_TRUE(in.good());
+  const auto table = StageLoader::LoadTable(AssetsDirectory());
+  ASSERT_NE(table, nullptr);
+  int places = 0;
+  for (std::string line; std::getline(in, line);) {
+    int level = 0, stage = 0;
+    char key[32] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d-%d %31s", &level, &stage, key), 3) << line;
+    ASSERT_TRUE(table->ExistStageData(level - 1, stage - 1)) << line;
+    EXPECT_EQ(table->level[static_cast<size_t>(level - 1)].stageData[static_cast<size_t>(stage - 1)]->saveKey,
+              std::string(key))
+        << "place " << level << "-" << stage;
+    ++places;
+  }
+  EXPECT_EQ(places, 100);
 }
 
 // The solution the solver prints clears the real game when it is played:

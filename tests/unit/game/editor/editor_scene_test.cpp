@@ -169,7 +169,8 @@ TEST(EditorStageList, ReadsLevelFoldersUpToTheFirstGapAndListsEveryStage) {
   EXPECT_EQ(w.editor->activeStageData(), list->level[1].stageData[3]);
   const StageData& lv2s4 = *list->level[1].stageData[3];
   const size_t placed = lv2s4.focuses.size() + lv2s4.reflectors.size() + lv2s4.laserLaunchers.size() +
-                        lv2s4.moveContainers.size() + lv2s4.rotateContainers.size();
+                        lv2s4.blocks.size() + lv2s4.throughBlocks.size() + lv2s4.moveContainers.size() +
+                        lv2s4.rotateContainers.size() + lv2s4.rotateTableContainers.size();
   EXPECT_EQ(static_cast<size_t>(w.editor->objectRoot()->childCount()), placed);
 }
 
@@ -245,9 +246,13 @@ TEST(EditorSave, AnUnchangedStageWritesItsFileByteForByte) {
 
 TEST(EditorSave, TurnedMirrorAndRecolouredLauncherReachTheFile) {
   ScratchData data({"lv1"});
-  EditorWorld w(data.dir());
-  w.Open(3);  // lv1 stage_04: two mirrors at 45 and 135 degrees, one red launcher
   const std::string resource = "Stage/Data/lv1/stage_04";
+  // Two fixed mirrors at 45 and 135 degrees, one red launcher, a target
+  // and a turning mirror, in place of the shipped stage.
+  WriteFile(data.Stage(resource),
+            ReadFile(fs::path(GLINTMAZE_TEST_FIXTURES_DIR) / "stage" / "two_fixed_mirrors.asset"));
+  EditorWorld w(data.dir());
+  w.Open(3);
   ASSERT_EQ(w.editor->activeStageData()->resourcePath, resource);
   const std::string before = ReadFile(data.Stage(resource));
 
