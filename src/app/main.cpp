@@ -39,7 +39,6 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/files.h"
 #include "engine/platform/persistent_data.h"
-#include "engine/platform/vibrator.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/render_list.h"
 #include "engine/render/texture_library.h"
