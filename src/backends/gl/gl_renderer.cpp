@@ -341,7 +341,6 @@ bool GlRenderer::BuildPrograms(bool veiled) {
     }
     for (size_t i = 0; i < s.uniformCount; ++i) s.program->loc[i] = glGetUniformLocation(s.program->id, s.uniforms[i]);
     s.program->veil = glGetUniformLocation(s.program->id, "uVeil");
-    s.program->veilHole = glGetUniformLocation(s.program->id, "uVeilHole");
   }
   return true;
 }
@@ -477,7 +476,7 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  m_veilBatch = FindVeil(list, width, height);
+  m_veilBatch = FindVeil(list);
   if (!UseVeiledPrograms(m_veilBatch >= 0)) {
     // No veiled programs here: the plate is drawn as any image.
     m_veilBatch = -1;
@@ -855,10 +854,9 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
   glDisable(GL_BLEND);
 }
 
-int GlRenderer::FindVeil(const RenderList& list, int width, int height) {
+int GlRenderer::FindVeil(const RenderList& list) {
   m_veilColor = Color::Clear();
   m_veilKeep = 1.f;
-  m_veilHole = Vector4(0.f);
   const UiDrawList& ui = list.ui();
   const auto& batches = ui.batches();
   for (size_t i = batches.size(); i-- > 0;) {
@@ -868,18 +866,12 @@ int GlRenderer::FindVeil(const RenderList& list, int width, int height) {
     const float a = std::clamp(c.a, 0.f, 1.f);
     m_veilColor = Color(c.r * a, c.g * a, c.b * a, 0.f);
     m_veilKeep = 1.f - a;
-    // The hole in this target's pixels, where the list is shown stretched.
-    const float sx = static_cast<float>(width) / static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
-    const float sy =
-        static_cast<float>(height) / static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
-    m_veilHole = b.plateHole * Vector4(sx, sy, sx, sy);
     return static_cast<int>(i);
   }
   return -1;
 }
 
 void GlRenderer::UseVeil(const Program& p, bool additive) const {
-  glUniform4f(p.veilHole, m_veilHole.x, m_veilHole.y, m_veilHole.z, m_veilHole.w);
   if (!m_veiledInUse) return;
   if (additive)
     glUniform4f(p.veil, 0.f, 0.f, 0.f, m_veilKeep);

@@ -99,8 +99,7 @@ class GlRenderer {
   struct Program {
     unsigned id = 0;
     int loc[16] = {};  // uniform locations, looked up once
-    int veil = -1;     // every program's uVeil and uVeilHole
-    int veilHole = -1;
+    int veil = -1;     // every program's uVeil
   };
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
@@ -161,7 +160,7 @@ class GlRenderer {
   void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height);
   // The last UI batch that is a plate over the whole screen, or -1; it is
   // folded into everything drawn before it (see kVeilFragment).
-  int FindVeil(const RenderList& list, int width, int height);
+  int FindVeil(const RenderList& list);
   // The veil for the program in use: additive passes only keep its dimming.
   void UseVeil(const Program& p, bool additive) const;
 
@@ -198,7 +197,6 @@ class GlRenderer {
   int m_veilBatch = -1;
   Color m_veilColor = Color::Clear();  // its colour times its alpha
   float m_veilKeep = 1.f;              // one minus its alpha
-  Vector4 m_veilHole{0.f};             // where it does not reach, in pixels
   Matrix4 m_viewProj{1.f};
   int m_drawCalls = 0;
 };

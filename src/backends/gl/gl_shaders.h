@@ -7,23 +7,18 @@
 namespace engine::gl::shaders {
 
 // Put before every fragment shader: a plain plate over the whole screen
-// (a dimmed backdrop, perhaps with one hole) is folded into the shading of
-// what lies under it instead of blending a screen of pixels once more.
-// uVeil.rgb is the plate's colour times its alpha (zero for additive
-// passes), uVeil.a one minus its alpha; (0, 0, 0, 1) leaves colours as they
-// are. uVeilHole is the hole in window pixels (min x, min y, max x, max y).
-// Even unused it costs every pixel something, so frames without a plate
-// use programs built with kPlainFragment instead.
+// (a dimmed backdrop) is folded into the shading of what lies under it
+// instead of blending a screen of pixels once more. uVeil.rgb is the
+// plate's colour times its alpha (zero for additive passes), uVeil.a one
+// minus its alpha; (0, 0, 0, 1) leaves colours as they are. Colours clamp
+// first, as the frame would clamp them before the plate dimmed them, so a
+// beam's bright core does not shine through. Even unused it costs every
+// pixel something, so frames without a plate use programs built with
+// kPlainFragment instead; a plate with a hole is drawn as any image (a
+// per-pixel hole test cost more than the blend it saved).
 inline constexpr const char* kVeilFragment = R"(
 uniform vec4 uVeil;
-uniform vec4 uVeilHole;
-vec4 Veiled(vec4 c) {
-  vec2 p = gl_FragCoord.xy;
-  if (p.x >= uVeilHole.x && p.y >= uVeilHole.y && p.x < uVeilHole.z && p.y < uVeilHole.w) return c;
-  // Clamped first, as the frame would clamp it before the plate dimmed it:
-  // a beam's bright core must not shine through the dimming.
-  return vec4(min(c.rgb, vec3(1.0)) * uVeil.a + uVeil.rgb, c.a);
-}
+vec4 Veiled(vec4 c) { return vec4(min(c.rgb, vec3(1.0)) * uVeil.a + uVeil.rgb, c.a); }
 )";
 inline constexpr const char* kPlainFragment = R"(
 vec4 Veiled(vec4 c) { return c; }

@@ -352,15 +352,10 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
     UseTexture(TextureHandle{});
   }
   FlushPieces(image, rt, m, color);
-  if (plate && m_holes.size() <= 1) {
-    UiBatch& b = m_batches.back();
-    b.plate = true;
-    if (!m_holes.empty() && m_holes[0].width > 0.f && m_holes[0].height > 0.f) {
-      const Vector2 a = Apply(m, m_holes[0].min()), c = Apply(m, m_holes[0].max());
-      b.plateHole = Vector4(glm::min(a, c), glm::max(a, c));
-    }
+  if (plate) {
+    m_batches.back().plate = m_holes.empty();
+    m_batchClosed = true;
   }
-  if (plate) m_batchClosed = true;
   m_drawn.push_back(&image);
 }
 

@@ -58,12 +58,10 @@ struct UiBatch {
   uint32_t indexCount = 0;
   uint32_t firstVertex = 0;
   uint32_t vertexCount = 0;
-  // A plain plate over the whole screen, less at most one hole, alone in
-  // its batch: a renderer may fold it into what lies under it instead of
-  // blending it over. The hole in screen pixels (min x, min y, max x,
-  // max y), empty when there is none.
+  // A plain plate over the whole screen, with no hole, alone in its batch:
+  // a renderer may fold it into what lies under it instead of blending it
+  // over.
   bool plate = false;
-  Vector4 plateHole{0.f};
 };
 
 class UiDrawList {

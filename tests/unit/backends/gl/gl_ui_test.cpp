@@ -57,9 +57,9 @@ class GlUi : public gl_test::OffscreenGlTest {
 };
 
 TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
-  // A plate over the whole screen, with or without a hole, is folded into
-  // the shading of what lies under it; one a pixel short of the edge is
-  // blended as any image. Both must give the same picture: the 3D frame (a
+  // A plate over the whole screen is folded into the shading of what lies
+  // under it; one a pixel short of the edge, or one with a hole, is blended
+  // as any image. Both must give the same picture: the 3D frame (a
   // lit cube and a bright additive beam on the clear colour) and an image
   // under the plate dimmed, an image over it and the hole not.
   auto* cube = w.engine.CreateGameObject("cube");
