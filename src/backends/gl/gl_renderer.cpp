@@ -295,19 +295,20 @@ std::array<GlRenderer::Program*, 7> GlRenderer::Programs() {
 bool GlRenderer::UseVeiledPrograms(bool veiled) {
   if (veiled == m_veiledInUse) return true;
   const auto programs = Programs();
+  for (size_t i = 0; i < programs.size(); ++i) std::swap(*programs[i], m_spare[i]);
   if (!m_spareBuilt) {
-    // The veiled set is made the first time a plate shows; the plain set
-    // waits as the spare.
-    for (size_t i = 0; i < programs.size(); ++i) std::swap(*programs[i], m_spare[i]);
-    m_spareBuilt = BuildPrograms(true);
-    for (size_t i = 0; i < programs.size(); ++i) std::swap(*programs[i], m_spare[i]);
-    if (!m_spareBuilt) {
-      for (Program& p : m_spare)
-        if (p.id) glDeleteProgram(p.id), p.id = 0;
+    // The veiled set is made the first time a plate shows (so veiled is
+    // true here); the plain set now waits as the spare.
+    if (!BuildPrograms(true)) {
+      for (size_t i = 0; i < programs.size(); ++i) {
+        if (programs[i]->id) glDeleteProgram(programs[i]->id);
+        programs[i]->id = 0;
+        std::swap(*programs[i], m_spare[i]);
+      }
       return false;
     }
+    m_spareBuilt = true;
   }
-  for (size_t i = 0; i < programs.size(); ++i) std::swap(*programs[i], m_spare[i]);
   m_veiledInUse = veiled;
   return true;
 }

@@ -346,7 +346,7 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
       break;
     }
   }
-  const bool plate = CoversScreen(tex, image, r, m);
+  const bool plate = CoversScreen(tex, m);
   if (plate) {
     m_batchClosed = true;  // a batch of its own
     UseTexture(TextureHandle{});
@@ -359,11 +359,11 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
   m_drawn.push_back(&image);
 }
 
-bool UiDrawList::CoversScreen(const Texture* tex, const ui::Image& image, const Rect& r, const Matrix4& m) const {
-  if (tex || m_pieces.size() != 1 || image.type() == ui::Image::Type::Filled) return false;
-  // Unturned, and reaching every edge.
+bool UiDrawList::CoversScreen(const Texture* tex, const Matrix4& m) const {
+  // One plain piece, unturned, reaching every edge.
+  if (tex || m_pieces.size() != 1) return false;
   if (std::abs(m[0][1]) > 1e-6f || std::abs(m[1][0]) > 1e-6f) return false;
-  const Vector2 a = Apply(m, r.min()), c = Apply(m, r.max());
+  const Vector2 a = Apply(m, m_pieces[0].rect.min()), c = Apply(m, m_pieces[0].rect.max());
   const Vector2 lo = glm::min(a, c), hi = glm::max(a, c);
   return lo.x <= 0.f && lo.y <= 0.f && hi.x >= static_cast<float>(m_width) && hi.y >= static_cast<float>(m_height);
 }

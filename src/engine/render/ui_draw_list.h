@@ -89,8 +89,9 @@ class UiDrawList {
   void EmitImage(ui::Image& image, const ui::RectTransform& rt);
   void EmitText(const ui::Text& text, const ui::RectTransform& rt);
   void UseTexture(TextureHandle texture);
-  // Whether an image is a plain plate over the whole screen.
-  bool CoversScreen(const Texture* tex, const ui::Image& image, const ui::Rect& r, const Matrix4& m) const;
+  // Whether the image about to be added (its pieces in m_pieces) is a plain
+  // plate over the whole screen.
+  bool CoversScreen(const Texture* tex, const Matrix4& m) const;
   void AddPiece(const Matrix4& m, const Piece& p, const Color& color);
   // Adds the pieces in m_pieces, less the image's holes.
   void FlushPieces(const ui::Image& image, const ui::RectTransform& rt, const Matrix4& m, const Color& color);
