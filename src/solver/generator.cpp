@@ -138,44 +138,51 @@ const std::vector<std::vector<Recipe>>& Recipes() {
           {"two carried targets", "L L S:F T:FB R:M R:M", 7, 8},
           {"twist: the target must meet the beam halfway", "L L T:FM S:F R:M R:M", 7, 9},
       },
-      // 8: launchers that ride carriers.
+      // 8: launchers that ride carriers. Past its opening pair every
+      // stage asks for more taps than level 7's and one more carrier to
+      // choose among, so a turned launcher sweeps its beam across mirrors
+      // that look right from more than one aim.
       {
           {"turn the launcher", "R:L F M R:M", 2, 4},
           {"slide the launcher", "S:L F R:M R:M", 3, 5},
-          {"a launcher on a table", "T:LB F R:M M", 3, 5},
-          {"aim, then turn", "R:L F R:M R:M", 4, 6},
-          {"a launcher and a target together", "T:LF L F R:M R:M", 5, 7},
-          {"aim at a moving target", "R:L S:F R:M R:M", 6, 8},
-          {"two launchers, one turns", "R:L L F F R:M R:M", 6, 8},
-          {"a launcher upstairs", "R:L F m R:m R:M R:M", 7, 9, 2, 2},
-          {"launcher and block on a table", "T:LB L F F R:M R:M", 6, 8},
-          {"twist: the launcher lights its own table", "T:LMF L F R:M R:M S:B", 7, 9},
+          {"a launcher on a table", "T:LB F R:M R:M M", 4, 6},
+          {"aim, then turn", "R:L F R:M R:M R:M", 5, 7},
+          {"a launcher and a target together", "T:LF L F R:M R:M R:M", 7, 9},
+          {"aim at a moving target", "R:L S:F R:M R:M R:M", 7, 9},
+          {"two launchers, one turns", "R:L L F F R:M R:M R:M", 7, 9},
+          {"a launcher upstairs", "R:L F m R:m R:M R:M", 8, 10, 2, 2},
+          {"launcher and block on a table", "T:LB L F F R:M R:M R:M", 7, 9},
+          {"twist: the launcher lights its own table", "T:LMF L F R:M R:M S:B", 8, 10},
       },
-      // 9: blocks that free one beam and stop another.
+      // 9: blocks that free one beam and stop another. Three beams share
+      // the later boards, so a block moved for one beam lands in another's
+      // way; past the opening pair the taps climb above level 8's.
       {
           {"one block, two beams", "L L F F S:B R:M M", 2, 4},
           {"a block on a table", "L L F F T:BM R:M", 3, 5},
-          {"three beams", "L L L F F F S:B R:M R:M R:M", 5, 7},
-          {"a block between two beams", "L L F F S:B R:M R:M M", 5, 6},
-          {"two blocks to switch", "L L F F S:B S:B R:M R:M R:M", 6, 8},
-          {"three beams, one table", "L L L F F F T:MB R:M R:M", 6, 8},
-          {"a switch and glass", "L L F F G S:B R:M R:M R:M", 7, 9},
-          {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M R:M", 7, 9},
-          {"a switch upstairs", "L L F F m S:B R:m R:M R:M", 7, 9, 2, 2},
-          {"twist: every beam needs the same block", "L L L F F F S:B T:MB R:M R:M R:M", 8, 10},
+          {"three beams, one switch", "L L L F F F S:B R:M R:M", 5, 7},
+          {"a block between two beams", "L L F F S:B R:M R:M R:M M", 6, 8},
+          {"two blocks to switch", "L L F F S:B S:B R:M R:M R:M", 8, 10},
+          {"three beams, one table", "L L L F F F T:MB R:M R:M R:M", 8, 10},
+          {"a switch and glass", "L L F F G S:B R:M R:M R:M", 8, 10},
+          {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M R:M", 8, 10},
+          {"a switch before a turning launcher", "R:L L L F F F S:B R:M R:M M", 8, 10},
+          {"twist: every beam needs the same block", "L L L F F F S:B T:MB R:M R:M R:M", 9, 11},
       },
-      // 10: the turntable's top and bottom.
+      // 10: the turntable's top and bottom: three beams on two floors,
+      // where one turn of a table swings a piece on its axis as well as
+      // those on its sides.
       {
-          {"a mirror on the table's top", "L L L F F F T:^MB R:M R:M R:M", 8, 12, 2, 2},
-          {"top and side together", "L L L F F F T:^MM R:M R:M R:M", 8, 12, 2, 2},
-          {"the bottom carries the block", "L L L F F F T:vBM R:M R:M R:M", 8, 12, 2, 2},
-          {"three beams round a top, four mirrors", "L L L F F F T:^MB R:M R:M R:M R:M", 8, 12, 2, 2},
-          {"a top and a slider", "L L L F F F T:^MB S:B R:M R:M R:M", 8, 12, 2, 2},
-          {"top and bottom", "L L L F F F T:^MvMB R:M R:M R:M", 8, 12, 2, 2},
-          {"top and glass", "L L L F F F G T:^MB R:M R:M R:M R:M", 8, 12, 2, 2},
-          {"a launcher on the top", "T:^LB L L F F F R:M R:M R:M R:M", 8, 12, 2, 2},
-          {"two tables, one with a top", "L L L F F F T:^MB T:MB R:M R:M R:M", 8, 12, 3, 2},
-          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B R:M R:M", 8, 12, 2, 2},
+          {"a mirror on the table's top", "L L L F F F T:^MB R:M R:M R:M", 9, 12, 2, 2},
+          {"top and side together", "L L L F F F T:^MM R:M R:M R:M", 9, 12, 2, 2},
+          {"the bottom carries the block", "L L L F F F T:vBM R:M R:M R:M", 9, 12, 2, 2},
+          {"three beams round a top, four mirrors", "L L L F F F T:^MB R:M R:M R:M R:M", 9, 12, 2, 2},
+          {"a top and a slider", "L L L F F F T:^MB S:B R:M R:M R:M", 9, 12, 2, 2},
+          {"top and bottom", "L L L F F F T:^MvMB R:M R:M R:M", 9, 12, 2, 2},
+          {"top and glass", "L L L F F F G T:^MB R:M R:M R:M R:M", 9, 12, 2, 2},
+          {"a launcher on the top", "T:^LB L L F F F R:M R:M R:M R:M", 9, 12, 2, 2},
+          {"two tables, one with a top", "L L L F F F T:^MB T:MB R:M R:M R:M", 9, 12, 3, 2},
+          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B R:M R:M", 9, 12, 2, 2},
       },
   };
   return recipes;
