@@ -160,9 +160,9 @@ const std::vector<std::vector<Recipe>>& Recipes() {
       {
           {"one block, two beams", "L L F F S:B R:M M", 2, 4},
           {"a block on a table", "L L F F T:BM R:M", 3, 5},
-          {"three beams, one switch", "L L L F F F S:B R:M R:M", 5, 7},
+          {"three beams, one switch", "L L L F F F S:B R:M R:M R:M", 6, 8},
           {"a block between two beams", "L L F F S:B R:M R:M R:M M", 6, 8},
-          {"two blocks to switch", "L L F F S:B S:B R:M R:M R:M", 8, 10},
+          {"two blocks to switch", "L L F F S:B S:B R:M R:M R:M", 7, 9},
           {"three beams, one table", "L L L F F F T:MB R:M R:M R:M", 8, 10},
           {"a switch and glass", "L L F F G S:B R:M R:M R:M", 8, 10},
           {"three beams, a switch and a table", "L L L F F F S:B T:MB R:M R:M", 8, 10},
@@ -178,11 +178,11 @@ const std::vector<std::vector<Recipe>>& Recipes() {
           {"the bottom carries the block", "L L L F F F T:vBM R:M R:M R:M", 9, 12, 2, 2},
           {"three beams round a top, four mirrors", "L L L F F F T:^MB R:M R:M R:M R:M", 9, 12, 2, 2},
           {"a top and a slider", "L L L F F F T:^MB S:B R:M R:M R:M", 9, 12, 2, 2},
-          {"top and bottom", "L L L F F F T:^MvMB R:M R:M R:M", 9, 12, 2, 2},
+          {"top and bottom", "L L L F F F T:^MvMB R:M R:M R:M", 9, 12, 2, 3},
           {"top and glass", "L L L F F F G T:^MB R:M R:M R:M R:M", 9, 12, 2, 2},
-          {"a launcher on the top", "T:^LB L L F F F R:M R:M R:M R:M", 9, 12, 2, 2},
+          {"a launcher on the top", "T:^LB L L F F F R:M R:M R:M R:M", 10, 12, 2, 2},
           {"two tables, one with a top", "L L L F F F T:^MB T:MB R:M R:M R:M", 9, 12, 3, 2},
-          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B R:M R:M", 9, 12, 2, 2},
+          {"twist: one turn of the table moves every beam", "L L L F F F T:^MvMB R:M R:M S:B R:M", 9, 12, 2, 3},
       },
   };
   return recipes;
@@ -751,6 +751,9 @@ std::shared_ptr<Veltrane::ObjectParam> ChildParam(const Piece& p) {
   return param;
 }
 
+// The key every candidate plays under until it is kept.
+constexpr const char* kCandidateKey = "generatedcandid";
+
 std::string NewSaveKey(Rng& rng) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string key;
@@ -1057,7 +1060,11 @@ std::shared_ptr<StageData> GenerateStage(StageWorld& world, int level, int slot,
       continue;
     }
     const std::shared_ptr<StageData> bare = ToStage(board);
-    bare->saveKey = NewSaveKey(rng);
+    // Candidates are played under one key while they are checked: each
+    // play files its taps in the save records by key, and thousands of
+    // keys made every later write slower. The stage gets its own at the end.
+    const std::string ownKey = NewSaveKey(rng);
+    bare->saveKey = kCandidateKey;
     if (!world.Load(bare, level - 1, slot) || !world.problems().empty()) {
       rejected.Add("build");
       continue;
@@ -1106,6 +1113,7 @@ std::shared_ptr<StageData> GenerateStage(StageWorld& world, int level, int slot,
       if (const auto verdict = CheckCandidate(world, WithTargets(*bare, cells), *recipe, level, slot, rng, report,
                                               context);
           verdict.stage) {
+        verdict.stage->saveKey = ownKey;
         return verdict.stage;
       } else {
         rejected.Add(verdict.rule);
