@@ -273,7 +273,7 @@ TEST(Verify, ASearchThatHitsItsLimitIsNeitherSolvableNorUnsolvable) {
 // How many levels, from the first, have been rebuilt to the design rules;
 // the levels after them still hold the older set, which passes every other
 // check but not yet those rules.
-constexpr int kLevelsOnTheDesignRules = 8;
+constexpr int kLevelsOnTheDesignRules = 9;
 
 bool IsDesignRule(const std::string& failure) {
   static const std::set<std::string> kRules = {"no wrong turn",   "coupled beams",   "every carrier needed",
