@@ -266,24 +266,36 @@ TEST_F(AssistPlayTest, ButtonsAndKeysReachTheAidsAndTheResultShowsTapsAndPar) {
 // back than to follow forward: the hint then marks the undo button, and
 // once undone it points at a carrier again.
 TEST_F(AssistPlayTest, WhenUndoingIsShorterTheHintMarksTheUndoButton) {
-  // The first shipped stage with a carrier whose step from the start leaves
-  // a longer way on than one back: found in the hint table, where a stage's
-  // start is every carrier at step 0.
-  int level = -1, index = -1, wrong = -1;
+  // The first shipped stage with a carrier that, turned `turns` times from
+  // the start, leaves a longer way on than taking turns back (every carrier
+  // is needed, so one turn is never the wrong way: a turn past the one
+  // wanted is). Found in the hint table, where a stage's start is every
+  // carrier at step 0, by the same count of the way back as the hint's.
+  int level = -1, index = -1, wrong = -1, turns = 0;
   for (size_t l = 0; l < Table()->level.size() && wrong < 0; ++l) {
     const auto& stages = Table()->level[l].stageData;
     for (size_t k = 0; k < stages.size() && wrong < 0; ++k) {
       const StageHintEntry* row = stages[k] ? StageHints::Shipped().Find(stages[k]->saveKey) : nullptr;
       if (!row) continue;
-      const std::vector<int> start(row->carriers.size(), 0);
-      const int forward = StageHints::Next(*row, start).taps;
       for (size_t i = 0; i < row->carriers.size() && wrong < 0; ++i) {
-        std::vector<int> state = start;
-        state[i] = 1 % row->periods[i];
-        if (forward >= 0 && StageHints::Next(*row, state).taps > forward + 1) {
-          level = static_cast<int>(l);
-          index = static_cast<int>(k);
-          wrong = row->carriers[i];
+        std::vector<int> state(row->carriers.size(), 0);
+        std::vector<int> onFrom;  // the way on after 0, 1, .. turns
+        for (int n = 0; n < row->periods[i] && wrong < 0; ++n) {
+          state[i] = n;
+          const int on = StageHints::Next(*row, state).taps;
+          int back = -1;
+          for (int j = 0; j < n; ++j)
+            if (onFrom[static_cast<size_t>(j)] >= 0 && (back < 0 || n - j + onFrom[static_cast<size_t>(j)] < back))
+              back = n - j + onFrom[static_cast<size_t>(j)];
+          // One turn back must leave the stage still to clear, for the
+          // hint to point at a carrier again.
+          if (on >= 0 && back >= 0 && back < on && onFrom.back() > 0) {
+            level = static_cast<int>(l);
+            index = static_cast<int>(k);
+            wrong = row->carriers[i];
+            turns = n;
+          }
+          onFrom.push_back(on);
         }
       }
     }
@@ -292,7 +304,8 @@ TEST_F(AssistPlayTest, WhenUndoingIsShorterTheHintMarksTheUndoButton) {
   OpenForPlay(Table()->level[static_cast<size_t>(level)].stageData[static_cast<size_t>(index)], level, index);
   AssistManager* a = Assist();
   ASSERT_NE(a, nullptr);
-  ASSERT_TRUE(TapCarrier(wrong));
+  for (int n = 0; n < turns; ++n)
+    ASSERT_TRUE(TapCarrier(wrong)) << level + 1 << "-" << index + 1 << " carrier " << wrong << " turn " << n + 1;
   ASSERT_TRUE(a->Hint());
   EXPECT_TRUE(a->hintsUndo());
   EXPECT_EQ(a->hintCarrier(), -1);
@@ -306,12 +319,12 @@ TEST_F(AssistPlayTest, WhenUndoingIsShorterTheHintMarksTheUndoButton) {
 
   w.backend.Tap(undo.center().x, undo.center().y);
   w.Step();
-  EXPECT_EQ(a->undoDepth(), 0);
+  EXPECT_EQ(a->undoDepth(), turns - 1);
   EXPECT_FALSE(a->hintsUndo());
   EXPECT_FALSE(marker->activeSelf()) << "the undo it pointed at clears the marker";
   WaitForCarriers();
   ASSERT_TRUE(a->Hint());
-  EXPECT_FALSE(a->hintsUndo()) << "nothing to take back at the start";
+  EXPECT_FALSE(a->hintsUndo()) << "one turn fewer is on the way: nothing more to take back";
   EXPECT_GE(a->hintCarrier(), 0);
 }
 

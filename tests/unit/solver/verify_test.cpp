@@ -271,9 +271,9 @@ TEST(Verify, ASearchThatHitsItsLimitIsNeitherSolvableNorUnsolvable) {
 }
 
 // How many levels, from the first, have been rebuilt to the design rules;
-// the levels after them still hold the older set, which passes every other
-// check but not yet those rules.
-constexpr int kLevelsOnTheDesignRules = 9;
+// any levels after them would still hold an older set, which passes every
+// other check but not yet those rules.
+constexpr int kLevelsOnTheDesignRules = 10;
 
 bool IsDesignRule(const std::string& failure) {
   static const std::set<std::string> kRules = {"no wrong turn",   "coupled beams",   "every carrier needed",
@@ -284,7 +284,7 @@ bool IsDesignRule(const std::string& failure) {
 
 // The shipped table: ten levels of ten, every stage passes verify, and the
 // par climbs from level 1 (one to five taps: ten different solution shapes
-// of turning mirrors need up to five) to level 10 (eight or more).
+// of turning mirrors need up to five) to level 10 (nine to twelve).
 TEST(ShippedTable, EveryStagePassesVerify) {
   std::ostringstream out;
   const TableReport report = solver::VerifyTable(AssetsDirectory(), &out);
@@ -296,7 +296,10 @@ TEST(ShippedTable, EveryStagePassesVerify) {
     for (const std::string& f : r.failures)
       EXPECT_TRUE(r.level >= kLevelsOnTheDesignRules && IsDesignRule(f)) << f;
     if (r.level == 0) { EXPECT_LE(r.solution.length, 5); }
-    if (r.level == 9) { EXPECT_GE(r.solution.length, 8); }
+    if (r.level == 9) {
+      EXPECT_GE(r.solution.length, 9);
+      EXPECT_LE(r.solution.length, 12);
+    }
     mean[r.level] += r.solution.length / 10.0;
   }
   for (const std::string& f : report.tableFailures) {
