@@ -211,37 +211,60 @@ TEST_F(SolverGameAgreement, EveryStateOfTheSolutionLooksTheSameAndTheGameClears)
   }
 }
 
+// A turntable with two tilted mirrors and a slider with one, beside a
+// launcher: every kind of carrier, each pose of them made by more than a
+// plain yaw.
+std::shared_ptr<StageData> EveryCarrier() {
+  auto stage = StageBuilder()
+                   .Camera(PlayerCameraTypes::FAR, {30.f, 30.f, 0.f})
+                   .Launcher({-4.f, 0.f, 0.f}, 90.f)
+                   .Table({0.f, 0.f, 0.f}, {{REFLECTOR, PlacementRotateTableContainer::FRONT, 45.f},
+                                            {REFLECTOR, PlacementRotateTableContainer::LEFT, 135.f}})
+                   .Move({4.f, 0.f, 0.f}, {4.f, 0.f, 4.f}, REFLECTOR, 315.f)
+                   .Focus({0.f, 0.f, 6.f})
+                   .Build();
+  for (const auto& child : stage->rotateTableContainers[0]->childObjectParams) child->childParam->vector1.x = 45.f;
+  stage->moveContainers[0]->childParam->vector1.x = 315.f;
+  return stage;
+}
+
+bool StepBack(ObjectBase* carrier) {
+  if (auto* m = dynamic_cast<MoveContainer*>(carrier)) return m->StepBack();
+  if (auto* r = dynamic_cast<RotateContainer*>(carrier)) return r->StepBack();
+  if (auto* t = dynamic_cast<RotateTableContainer*>(carrier)) return t->StepBack();
+  return false;
+}
+
 // A carrier tapped round a whole lap, or stepped back and forth, shows the
 // pose its step had on the first lap, bit for bit: the solver, which knows
 // each carrier by one lap of steps, still describes the stage.
 TEST_F(SolverGameAgreement, LapsAndStepsBackComeBackToTheSamePoses) {
-  const auto stage = Fixture("tilted_mirrors_turned.asset");
-  ASSERT_TRUE(stage);
-  solver::StageWorld world;
-  ASSERT_TRUE(world.Load(stage));
-  solver::StageSolver solver(world);
-  ASSERT_TRUE(solver.error().empty()) << solver.error();
+  for (const auto& stage : {Fixture("tilted_mirrors_turned.asset"), EveryCarrier()}) {
+    ASSERT_TRUE(stage);
+    solver::StageWorld world;
+    ASSERT_TRUE(world.Load(stage));
+    solver::StageSolver solver(world);
+    ASSERT_TRUE(solver.error().empty()) << solver.error();
 
-  w.engine.MakeCurrent();
-  Open(stage);
-  Settle();
-  std::vector<int> state(solver.carriers().size(), 0);
-  for (size_t c = 0; c < solver.carriers().size(); ++c) {
-    const int period = solver.carriers()[c].period;
-    ASSERT_EQ(period, 4);
-    const int index = solver.carriers()[c].index;
-    for (int lap = 0; lap < period + 1; ++lap) TapCarrier(index);
-    state[c] = 1;
-    ExpectAgreement(world, solver, state, "a lap and one tap on carrier " + std::to_string(c));
     w.engine.MakeCurrent();
-    auto* turner = dynamic_cast<RotateContainer*>(Stage()->gimmicks()[static_cast<size_t>(index)].Get());
-    ASSERT_NE(turner, nullptr);
-    for (int back = 0; back < 2; ++back) {
-      ASSERT_TRUE(turner->StepBack());
-      Settle();
+    Open(stage);
+    Settle();
+    std::vector<int> state(solver.carriers().size(), 0);
+    for (size_t c = 0; c < solver.carriers().size(); ++c) {
+      const int period = solver.carriers()[c].period;
+      ASSERT_GT(period, 1);
+      const int index = solver.carriers()[c].index;
+      for (int tap = 0; tap < period + 1; ++tap) TapCarrier(index);
+      state[c] = 1;
+      ExpectAgreement(world, solver, state, "a lap and one tap on carrier " + std::to_string(c));
+      w.engine.MakeCurrent();
+      for (int back = 0; back < 2; ++back) {
+        ASSERT_TRUE(StepBack(Stage()->gimmicks()[static_cast<size_t>(index)].Get()));
+        Settle();
+      }
+      state[c] = period - 1;
+      ExpectAgreement(world, solver, state, "two steps back on carrier " + std::to_string(c));
     }
-    state[c] = period - 1;
-    ExpectAgreement(world, solver, state, "two steps back on carrier " + std::to_string(c));
   }
 }
 
