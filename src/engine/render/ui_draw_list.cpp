@@ -55,6 +55,7 @@ void UiDrawList::Clear() {
   m_vertices.clear();
   m_indices.clear();
   m_batches.clear();
+  m_plateHoles.clear();
   m_drawn.clear();
 }
 
@@ -353,7 +354,16 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
   }
   FlushPieces(image, rt, m, color);
   if (plate) {
-    m_batches.back().plate = m_holes.empty();
+    UiBatch& b = m_batches.back();
+    b.plate = true;
+    b.firstHole = static_cast<uint32_t>(m_plateHoles.size());
+    // The plate is unturned: its holes go to the screen corner to corner.
+    for (const Rect& h : m_holes) {
+      if (h.width <= 0.f || h.height <= 0.f) continue;
+      const Vector2 a = Apply(m, h.min()), c = Apply(m, h.max());
+      m_plateHoles.push_back(Rect::MinMax(glm::min(a, c), glm::max(a, c)));
+    }
+    b.holeCount = static_cast<uint32_t>(m_plateHoles.size()) - b.firstHole;
     m_batchClosed = true;
   }
   m_drawn.push_back(&image);

@@ -3,6 +3,7 @@
 // tests the pointer goes through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -181,6 +182,22 @@ TEST(UiDrawList, HolesLeaveTheirRectanglesUndrawn) {
   EXPECT_FALSE(Covers(u.list, kDim, u.Pixel({74, -74})));
   EXPECT_TRUE(Covers(u.list, kDim, u.Pixel({76, 0})));
   EXPECT_TRUE(Covers(u.list, kDim, u.Pixel({0, -76})));
+  // The plate is marked for folding, with its hole in screen pixels, which
+  // a renderer draws again undimmed.
+  const auto plateHoles = [&u] {
+    std::vector<ui::Rect> out;
+    for (const engine::UiBatch& b : u.list.batches())
+      if (b.plate)
+        out.insert(out.end(), u.list.plateHoles().begin() + b.firstHole,
+                   u.list.plateHoles().begin() + b.firstHole + b.holeCount);
+    return out;
+  };
+  const auto same = [](const ui::Rect& a, const ui::Rect& b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.width - b.width) < 1e-3f &&
+           std::abs(a.height - b.height) < 1e-3f;
+  };
+  ASSERT_EQ(plateHoles().size(), 1u);
+  EXPECT_TRUE(same(plateHoles()[0], holeRect->screenRect()));
 
   // A second hole overlapping the first, one hanging off the screen's edge,
   // and a disabled one that cuts nothing.
@@ -197,6 +214,11 @@ TEST(UiDrawList, HolesLeaveTheirRectanglesUndrawn) {
   const float edgeArea = 100 * 200;              // half of it lies on screen
   EXPECT_NEAR(Area(u.list, kDim), full - (union2 + edgeArea) * s * s, 2.f);
   EXPECT_TRUE(Covers(u.list, kDim, u.Pixel({0, 500})));
+  const std::vector<ui::Rect> listed = plateHoles();
+  ASSERT_EQ(listed.size(), 3u) << "the disabled hole is not listed";
+  for (const ui::RectTransform* h : {holeRect, second, edge})
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const ui::Rect& r) { return same(r, h->screenRect()); }))
+        << h->gameObject()->name();
   // What the hole shows through is what a press goes through to.
   EXPECT_EQ(u.w.engine.Get<ui::EventSystem>().Raycast(u.Pixel({0, 0})), nullptr);
 }
