@@ -293,11 +293,26 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
       const float vs[4] = {1.f, 1.f - source.y / th, source.w / th, 0.f};
       Color middle;
       const bool plainMiddle = m_textures->PlainCenter(handle, source, middle);
+      Vector4 reach = source;
+      m_textures->RimReach(handle, source, reach);
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
           if (i == 1 && j == 1 && plainMiddle) continue;
-          m_pieces.push_back({Rect::MinMax({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}), {us[i], vs[j]},
-                              {us[i + 1], vs[j + 1]}});
+          Vector2 lo(xs[i], ys[j]), hi(xs[i + 1], ys[j + 1]);
+          Vector2 uvLo(us[i], vs[j]), uvHi(us[i + 1], vs[j + 1]);
+          // The straight part of a rim stops where its ink does (an
+          // outline's rims are mostly clear); corners stay whole.
+          const auto trim = [](float rim, float kept, float& inner, float outer, float& uvInner, float uvOuter) {
+            if (rim <= 0.f || kept >= rim) return;
+            const float f = kept / rim;
+            inner = outer + (inner - outer) * f;
+            uvInner = uvOuter + (uvInner - uvOuter) * f;
+          };
+          if (j == 1 && i == 0) trim(source.x, reach.x, hi.x, lo.x, uvHi.x, uvLo.x);
+          if (j == 1 && i == 2) trim(source.z, reach.z, lo.x, hi.x, uvLo.x, uvHi.x);
+          if (i == 1 && j == 0) trim(source.y, reach.y, hi.y, lo.y, uvHi.y, uvLo.y);
+          if (i == 1 && j == 2) trim(source.w, reach.w, lo.y, hi.y, uvLo.y, uvHi.y);
+          m_pieces.push_back({Rect::MinMax(lo, hi), uvLo, uvHi});
         }
       if (plainMiddle) {
         // A one-colour middle, usually most of a panel's pixels, is drawn

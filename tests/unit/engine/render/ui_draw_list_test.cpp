@@ -285,6 +285,47 @@ TEST(UiDrawList, SlicedImagesKeepTheirRims) {
   EXPECT_NEAR(Area(u.list, kPlate), 40 * s * 120 * s, 0.5f);
 }
 
+// An outline: ink in the outer texels of every rim, clear inside. The
+// straight part of each rim is drawn only as far in as its ink (and the
+// texel filtering reaches), with the texture mapped as before; corners stay
+// whole, and a rim with no ink at all is left out.
+TEST(UiDrawList, ARimIsDrawnOnlyAsFarInAsItsInk) {
+  DrawWorld u;
+  auto& lib = u.w.engine.Get<engine::TextureLibrary>();
+  std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      // Ink 3 texels deep on the left, bottom and right; none on top.
+      const bool ink = x < 3 || x >= 61 || y >= 61;
+      if (ink) std::fill_n(&pixels[static_cast<size_t>(y * 64 + x) * 4], 4, uint8_t{255});
+    }
+  const engine::TextureHandle tex = lib.Add("Outline", 64, 64, std::move(pixels));
+  const Color kFrame{0.9f, 0.8f, 0.2f, 1};
+  ui::Image* image = u.Plate(u.Centred("Frame", {300, 120}), kFrame);
+  image->SetSprite(tex);
+  image->SetType(ui::Image::Type::Sliced);
+  image->SetBorder({32, 32, 32, 32});  // canvas units for the 16-texel rims
+  lib.SetBorder(tex, {16, 16, 16, 16});
+  u.Step();
+  u.Collect();
+  const float s = u.canvas->scaleFactor();
+  // Kept of each 16-texel rim: 3 of ink and 1 of filtering, so a quarter of
+  // its 32 units; the top rim's straight part goes.
+  const float corners = 4 * 32 * 32, sides = 2 * (120 - 64) * 8, bottom = (300 - 64) * 8;
+  EXPECT_NEAR(Area(u.list, kFrame), (corners + sides + bottom) * s * s, 1.f);
+  const ui::Rect r = image->rectTransform()->screenRect();
+  EXPECT_TRUE(Covers(u.list, kFrame, {r.x + 4 * s, r.center().y}));
+  EXPECT_FALSE(Covers(u.list, kFrame, {r.x + 12 * s, r.center().y}));
+  EXPECT_FALSE(Covers(u.list, kFrame, {r.center().x, r.y + r.height - 4 * s}));
+  EXPECT_TRUE(Covers(u.list, kFrame, {r.x + 30 * s, r.y + r.height - 30 * s})) << "a corner stays whole";
+  // Every vertex keeps the mapping of the untrimmed slices: u runs 0 to
+  // 0.25 over the left rim.
+  for (const UiVertex& v : u.list.vertices()) {
+    if (!Same(v.color, kFrame) || v.position.x > r.x + 32 * s + 1e-3f) continue;
+    EXPECT_NEAR(v.uv.x, (v.position.x - r.x) / (32 * s) * 0.25f, 1e-4f);
+  }
+}
+
 // A sliced sprite whose middle is one colour draws that middle as a plain
 // quad of the image's colour times the texel's, or leaves it out when it is
 // clear; the rims stay textured. A texel of another colour next to the
