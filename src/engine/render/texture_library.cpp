@@ -110,6 +110,33 @@ const Texture::CenterCheck* TextureLibrary::Check(TextureHandle handle, const Ve
     for (int y = h - bottom; y < h; ++y)
       if (inked(x, y)) reachBottom = std::max(reachBottom, static_cast<float>(h - y));
   }
+  // With a plain middle: how deep from each rim's inner side every texel
+  // of its straight part is the middle's colour.
+  if (c.plain) {
+    const uint8_t* m = at(x0, y0);
+    const auto same = [&](int x, int y) { return std::equal(at(x, y), at(x, y) + bytes, m); };
+    const auto column = [&](int x) {
+      for (int y = ys0; y < ys1; ++y)
+        if (!same(x, y)) return false;
+      return true;
+    };
+    const auto row = [&](int y) {
+      for (int x = xs0; x < xs1; ++x)
+        if (!same(x, y)) return false;
+      return true;
+    };
+    // Filtering blends in the texel beyond, so one more must match.
+    const auto depth = [](int matching, int rim) { return static_cast<float>(std::clamp(matching - 1, 0, rim)); };
+    int n = 0;
+    while (n < left && column(left - 1 - n)) ++n;
+    c.plainDepth.x = depth(n, left);
+    for (n = 0; n < right && column(w - right + n);) ++n;
+    c.plainDepth.z = depth(n, right);
+    for (n = 0; n < top && row(top - 1 - n);) ++n;
+    c.plainDepth.w = depth(n, top);
+    for (n = 0; n < bottom && row(h - bottom + n);) ++n;
+    c.plainDepth.y = depth(n, bottom);
+  }
   const auto widen = [](float reach, float rim) { return reach > 0.f ? std::min(reach + 1.f, rim) : 0.f; };
   c.reach = Vector4(widen(reachLeft, static_cast<float>(left)), widen(reachBottom, static_cast<float>(bottom)),
                     widen(reachRight, static_cast<float>(right)), widen(reachTop, static_cast<float>(top)));
@@ -123,10 +150,11 @@ bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& 
   return c->plain;
 }
 
-bool TextureLibrary::RimReach(TextureHandle handle, const Vector4& b, Vector4& reach) {
+bool TextureLibrary::RimReach(TextureHandle handle, const Vector4& b, Vector4& reach, Vector4& plain) {
   const Texture::CenterCheck* c = Check(handle, b);
   if (!c) return false;
   reach = c->reach;
+  plain = c->plainDepth;
   return true;
 }
 

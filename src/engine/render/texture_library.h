@@ -45,6 +45,7 @@ struct Texture {
     bool plain = false;
     Color color;
     Vector4 reach{0.f};
+    Vector4 plainDepth{0.f};
   };
   CenterCheck center;
 };
@@ -74,7 +75,11 @@ class TextureLibrary : public Subsystem {
   // the straight part of each rim holds anything not clear, a texel of
   // filtering included: an outline's rims are mostly clear inside, and what
   // is clear need not be drawn. False for an unknown handle.
-  bool RimReach(TextureHandle handle, const Vector4& border, Vector4& reach);
+  // With a plain middle (see PlainCenter), `plain` is how deep each rim's
+  // straight part is that same colour from its inner side, a texel of
+  // filtering left out: a rounded panel's rims are its middle colour but
+  // for the rounded edge, and that part too can be drawn plain.
+  bool RimReach(TextureHandle handle, const Vector4& border, Vector4& reach, Vector4& plain);
   // Sets the rims of a sliced sprite; unknown handles are ignored.
   void SetBorder(TextureHandle handle, const Vector4& border);
   int count() const { return static_cast<int>(m_textures.size()); }

@@ -293,25 +293,39 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
       const float vs[4] = {1.f, 1.f - source.y / th, source.w / th, 0.f};
       Color middle;
       const bool plainMiddle = m_textures->PlainCenter(handle, source, middle);
-      Vector4 reach = source;
-      m_textures->RimReach(handle, source, reach);
+      Vector4 reach = source, plainDepth(0.f);
+      m_textures->RimReach(handle, source, reach, plainDepth);
+      if (!plainMiddle) plainDepth = Vector4(0.f);
+      Rect plainRims[4];
+      int plainRimCount = 0;
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
           if (i == 1 && j == 1 && plainMiddle) continue;
           Vector2 lo(xs[i], ys[j]), hi(xs[i + 1], ys[j + 1]);
           Vector2 uvLo(us[i], vs[j]), uvHi(us[i + 1], vs[j + 1]);
-          // The straight part of a rim stops where its ink does (an
-          // outline's rims are mostly clear); corners stay whole.
-          const auto trim = [](float rim, float kept, float& inner, float outer, float& uvInner, float uvOuter) {
-            if (rim <= 0.f || kept >= rim) return;
+          // The straight part of a rim is textured only as far in as its
+          // ink reaches and it differs from a plain middle: an outline's
+          // rims are mostly clear, a panel's mostly its middle colour,
+          // which joins the middle. Corners stay whole.
+          const auto trim = [&](float rim, float kept, float plain, bool alongY, float& inner, float outer,
+                                float& uvInner, float uvOuter) {
+            if (rim <= 0.f) return;
+            if (plain > 0.f) {
+              const float from = inner + (outer - inner) * (plain / rim);
+              const float a = std::min(from, inner), b = std::max(from, inner);
+              plainRims[plainRimCount++] =
+                  alongY ? Rect::MinMax({lo.x, a}, {hi.x, b}) : Rect::MinMax({a, lo.y}, {b, hi.y});
+            }
+            kept = std::min(kept, rim - plain);
+            if (kept >= rim) return;
             const float f = kept / rim;
             inner = outer + (inner - outer) * f;
             uvInner = uvOuter + (uvInner - uvOuter) * f;
           };
-          if (j == 1 && i == 0) trim(source.x, reach.x, hi.x, lo.x, uvHi.x, uvLo.x);
-          if (j == 1 && i == 2) trim(source.z, reach.z, lo.x, hi.x, uvLo.x, uvHi.x);
-          if (i == 1 && j == 0) trim(source.y, reach.y, hi.y, lo.y, uvHi.y, uvLo.y);
-          if (i == 1 && j == 2) trim(source.w, reach.w, lo.y, hi.y, uvLo.y, uvHi.y);
+          if (j == 1 && i == 0) trim(source.x, reach.x, plainDepth.x, false, hi.x, lo.x, uvHi.x, uvLo.x);
+          if (j == 1 && i == 2) trim(source.z, reach.z, plainDepth.z, false, lo.x, hi.x, uvLo.x, uvHi.x);
+          if (i == 1 && j == 0) trim(source.y, reach.y, plainDepth.y, true, hi.y, lo.y, uvHi.y, uvLo.y);
+          if (i == 1 && j == 2) trim(source.w, reach.w, plainDepth.w, true, lo.y, hi.y, uvLo.y, uvHi.y);
           m_pieces.push_back({Rect::MinMax(lo, hi), uvLo, uvHi});
         }
       if (plainMiddle) {
@@ -324,6 +338,7 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
           UseTexture(TextureHandle{});
           m_pieces.clear();
           m_pieces.push_back({Rect::MinMax({xs[1], ys[1]}, {xs[2], ys[2]}), Vector2(0.f), Vector2(0.f)});
+          for (int k = 0; k < plainRimCount; ++k) m_pieces.push_back({plainRims[k], Vector2(0.f), Vector2(0.f)});
           FlushPieces(image, rt, m, c);
         }
         m_drawn.push_back(&image);

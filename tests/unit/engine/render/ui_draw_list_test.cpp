@@ -326,6 +326,59 @@ TEST(UiDrawList, ARimIsDrawnOnlyAsFarInAsItsInk) {
   }
 }
 
+// A panel: its middle colour everywhere but the outer 2 texels of each rim
+// (its rounded edge). The straight part of each rim is the middle colour
+// but for those, less the texel filtering blends in: that part is drawn
+// plain with the middle, the rest textured, and together they still cover
+// the image once.
+TEST(UiDrawList, APanelsRimsJoinItsPlainMiddleAsFarAsTheyAreItsColour) {
+  DrawWorld u;
+  auto& lib = u.w.engine.Get<engine::TextureLibrary>();
+  std::vector<uint8_t> pixels(64 * 64 * 4, 255);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (x < 2 || x >= 62 || y < 2 || y >= 62) pixels[static_cast<size_t>(y * 64 + x) * 4 + 3] = 128;
+  const engine::TextureHandle tex = lib.Add("Panel", 64, 64, std::move(pixels));
+  lib.SetBorder(tex, {16, 16, 16, 16});
+  const Color kPanel{0.2f, 0.4f, 0.6f, 1};
+  ui::Image* image = u.Plate(u.Centred("Panel", {300, 120}), kPanel);
+  image->SetSprite(tex);
+  image->SetType(ui::Image::Type::Sliced);
+  image->SetBorder({32, 32, 32, 32});
+  u.Step();
+  u.Collect();
+  const float s = u.canvas->scaleFactor();
+  float plain = 0.f, textured = 0.f;
+  for (const engine::UiBatch& b : u.list.batches())
+    for (uint32_t k = b.firstIndex; k + 2 < b.firstIndex + b.indexCount; k += 3) {
+      const auto& v = u.list.vertices();
+      const auto& ix = u.list.indices();
+      const float a =
+          std::abs(Cross(v[ix[k]].position, v[ix[k + 1]].position, v[ix[k + 2]].position)) * 0.5f;
+      (b.texture ? textured : plain) += a;
+    }
+  // Of each 16-texel rim, 13 join the middle (16 less the 2 edge texels and
+  // the one filtering reaches): 26 of its 32 units.
+  const float middle = (300 - 64) * (120 - 64);
+  const float joined = 2 * (300 - 64) * 26 + 2 * (120 - 64) * 26;
+  EXPECT_NEAR(plain, (middle + joined) * s * s, 1.f);
+  EXPECT_NEAR(plain + textured, 300 * 120 * s * s, 1.f);
+  // The textured pieces keep the slices' mapping (u runs 0 to 0.25 over
+  // the left rim), and the left strip stops 3 texels in.
+  const ui::Rect r = image->rectTransform()->screenRect();
+  bool stripEnd = false;
+  for (const engine::UiBatch& b : u.list.batches()) {
+    if (!b.texture) continue;
+    for (uint32_t i = b.firstVertex; i < b.firstVertex + b.vertexCount; ++i) {
+      const UiVertex& v = u.list.vertices()[i];
+      if (v.position.x > r.center().x) continue;
+      EXPECT_NEAR(v.uv.x, (v.position.x - r.x) / (32 * s) * 0.25f, 1e-4f);
+      stripEnd = stripEnd || std::abs(v.position.x - (r.x + 6 * s)) < 1e-3f;
+    }
+  }
+  EXPECT_TRUE(stripEnd);
+}
+
 // A sliced sprite whose middle is one colour draws that middle as a plain
 // quad of the image's colour times the texel's, or leaves it out when it is
 // clear; the rims stay textured. A texel of another colour next to the
