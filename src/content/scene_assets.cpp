@@ -108,11 +108,12 @@ void SceneAssets::Build(engine::Engine& e) {
   s.playOnAwake = true;
   s.startLifetime = 4.5f;
   s.startSpeed = 17.f;
-  s.startSize = 0.45f;
+  s.startSize = 0.32f;
   s.startColor = engine::Color(1.f, 0.92f, 0.6f, 1.f);
   s.gravity = 7.f;
   // Two emitters of these fill the screen: pieces are what the frame pays
-  // for on a software rasteriser, so the shower is thick but not crowded.
+  // for on a software rasteriser, so the shower is thick but not crowded
+  // and its pieces small.
   s.maxParticles = 140;
   s.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
   s.rateOverTime = 60.f;

@@ -28,11 +28,25 @@ namespace {
 constexpr int kSettleFrames = 6;
 // A tap that showed no effect is tried again after this many frames.
 constexpr int kRetryFrames = 45;
+// After the last tap the clear comes within this many frames: the slowest
+// carrier's turn, the beams regrowing across the board, the judge's look.
+constexpr int kClearWaitFrames = 60 * 4;
 
 bool IsTappable(const engine::GameObject* obj) {
   if (!obj || !obj->activeInHierarchy()) return false;
   const auto* selectable = obj->GetComponent<engine::ui::Selectable>();
   return !selectable || selectable->IsInteractable();
+}
+
+// The centre of a button that takes taps and shows whole on screen; a
+// button still sliding in from off screen is waited for.
+bool ButtonCentre(engine::Engine& game, const engine::GameObject* obj, engine::Vector2& out) {
+  if (!IsTappable(obj)) return false;
+  const auto* rect = obj->GetComponent<engine::ui::RectTransform>();
+  if (!rect) return false;
+  out = rect->screenRect().center();
+  return out.x >= 0.f && out.y >= 0.f && out.x < static_cast<float>(game.screen().width) &&
+         out.y < static_cast<float>(game.screen().height);
 }
 
 }  // namespace
@@ -58,6 +72,15 @@ bool Autoplay::Prepare(engine::Engine& game) {
   SolveAll();
   game.MakeCurrent();
   return true;
+}
+
+void Autoplay::PrepareStage(const std::vector<int>& taps) {
+  m_stageOnly = true;
+  m_planned = true;
+  m_taps.clear();
+  for (int c : taps) m_taps.push_back({c});
+  m_nextTap = 0;
+  Enter(Phase::Tutorial);
 }
 
 void Autoplay::SolveAll() {
@@ -149,14 +172,8 @@ bool Autoplay::TapNamed(engine::Engine& game, PointerHost& pointer, const char* 
 }
 
 bool Autoplay::TapObject(engine::Engine& game, PointerHost& pointer, engine::GameObject* obj) {
-  if (!IsTappable(obj)) return false;
-  const auto* rect = obj->GetComponent<engine::ui::RectTransform>();
-  if (!rect) return false;
-  const engine::Vector2 c = rect->screenRect().center();
-  // A button still sliding in from off screen is waited for.
-  if (c.x < 0.f || c.y < 0.f || c.x >= static_cast<float>(game.screen().width) ||
-      c.y >= static_cast<float>(game.screen().height))
-    return false;
+  engine::Vector2 c;
+  if (!ButtonCentre(game, obj, c)) return false;
   TapAt(pointer, c);
   return true;
 }
@@ -201,6 +218,12 @@ void Autoplay::AfterFrame(engine::Engine& game, PointerHost& pointer) {
     case Phase::Result:
       if (scene != "Game") {
         Fail("the game scene closed before its result panel was used");
+      } else if (m_stageOnly) {
+        // The panel is up once its home button takes taps.
+        if (engine::Vector2 c; ButtonCentre(game, game.Find("HomeButton"), c)) {
+          ++m_stagesCleared;
+          m_phase = Phase::Done;
+        }
       } else if (TapNamed(game, pointer, "HomeButton")) {
         Enter(Phase::BackToMenu);
       }
@@ -298,8 +321,18 @@ void Autoplay::StepPlay(engine::Engine& game, PointerHost& pointer) {
     Fail("the game scene has no game manager, stage manager or player controller");
     return;
   }
+  const std::string played = std::to_string(m_nextTap) + " of " + std::to_string(m_taps.size()) + " taps";
+  if (gm->IsCompleted() && m_nextTap < m_taps.size()) {
+    Fail("the stage cleared after " + played);
+    return;
+  }
   if (m_nextTap >= m_taps.size()) {
-    if (gm->IsCompleted()) Enter(Phase::Result);
+    if (gm->IsCompleted()) {
+      Enter(Phase::Result);
+    } else if (!stage->IsDrivingGimmick() && m_phaseFrames > kClearWaitFrames) {
+      Fail("all " + std::to_string(m_taps.size()) + " taps played but the stage did not clear: " +
+           std::to_string(gm->focusHitCount()) + " of " + std::to_string(gm->focusCountMax()) + " targets lit");
+    }
     return;
   }
   if (!gm->IsPlay() || !controller->IsUpdateEnabled() || stage->IsDrivingGimmick()) return;

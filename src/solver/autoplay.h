@@ -51,6 +51,13 @@ class Autoplay {
   // when its turn comes.
   bool Prepare(engine::Engine& game);
 
+  // Plays one stage the game scene of the frame loop has been handed
+  // already, without the menu: from its fade-in, tutorial pages tapped
+  // through, `taps` played (indices in the stage manager's carrier list),
+  // and ends, succeeded, once the clear's result panel is up. Nothing is
+  // solved and no save record is looked at.
+  void PrepareStage(const std::vector<int>& taps);
+
   // Call after every frame of `game`: looks at the world and presses or
   // releases the pointer for the next frame.
   void AfterFrame(engine::Engine& game, PointerHost& pointer);
@@ -113,6 +120,8 @@ class Autoplay {
   // Frames to leave alone after a tap so its effect shows before the next.
   int m_settle = 0;
   bool m_released = true;
+  // PrepareStage's run: no menu before, no way home after.
+  bool m_stageOnly = false;
   // The carrier the last tap in play was meant for: it drives on the frame
   // after the press, or the tap is played again.
   engine::Ref<Veltrane::ObjectBase> m_tapped;

@@ -129,9 +129,11 @@ bool StageSolver::SamePoses(const std::vector<Pose>& a, const std::vector<Pose>&
 }
 
 void StageSolver::Apply(const std::vector<Pose>& poses) {
+  // Exactly the poses the carriers' steps made: a beam that grazes an edge
+  // must meet the same numbers here as in the game after the same taps.
   for (const Pose& p : poses) {
     p.transform->SetLocalPosition(p.localPosition);
-    p.transform->SetLocalRotation(p.localRotation);
+    p.transform->RestoreLocalRotation(p.localRotation);
   }
 }
 

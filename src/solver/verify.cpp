@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "game/stage/stage_io.h"
+#include "solver/game_clear.h"
 #include "solver/stage_checks.h"
 #include "solver/stage_world.h"
 #include "solver/view_checks.h"
@@ -76,6 +77,12 @@ StageReport VerifyStage(StageWorld& world, const std::shared_ptr<Veltrane::Stage
   for (const std::string& p : CheckOverlaps(world, solver)) report.failures.push_back(p);
   if (s.solvable && !s.solvedInitially) MeasureDesign(world, solver, *stage, level, stageIndex, report.design, report.failures);
   for (const std::string& p : CheckStartView(world, solver)) report.failures.push_back(p);
+  // Last, since it builds the stage afresh: the solution tapped in the game
+  // itself must bring up the clear.
+  if (s.solvable && !s.solvedInitially) {
+    const GameClearResult clear = CheckGameClear(world, stage, CarrierTaps(solver, s), level, stageIndex);
+    if (!clear.cleared) report.failures.push_back("the game does not clear it when its solution is tapped: " + clear.why);
+  }
   return report;
 }
 

@@ -6,8 +6,9 @@
 // screen, no two objects overlap, the starting view frames the arrangement
 // on portrait and landscape screens with a finger-sized tap area on every
 // carrier and no two objects crowding one spot (view_checks.h), its save
-// key is 15 lower-case letters or digits and unique, and no other stage has
-// the same layout.
+// key is 15 lower-case letters or digits and unique, no other stage has
+// the same layout, and the game itself clears it when its shortest solution
+// is tapped as a player would (game_clear.h).
 #pragma once
 
 #include <cstdint>

@@ -472,11 +472,6 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
   m_veilBatch = FindVeil(list);
   if (!UseVeiledPrograms(m_veilBatch >= 0)) {
     // No veiled programs here: the plate is drawn as any image.
@@ -484,6 +479,53 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
     m_veilColor = Color::Clear();
     m_veilKeep = 1.f;
   }
+  const UiDrawList& ui = list.ui();
+  const size_t batchCount = ui.batches().size();
+  DrawWorld(list, meshes, textures);
+  UploadUi(list);
+  if (m_veilBatch < 0) {
+    DrawUi(list, textures, width, height, 0, batchCount);
+  } else {
+    const auto veil = static_cast<size_t>(m_veilBatch);
+    DrawUi(list, textures, width, height, 0, veil);
+    // The plate is in everything drawn so far. What its holes show is drawn
+    // again inside each, undimmed: a hole is a small part of the screen,
+    // and so costs less than a screen of blending.
+    m_veilColor = Color::Clear();
+    m_veilKeep = 1.f;
+    UseVeiledPrograms(false);
+    const UiBatch& plate = ui.batches()[veil];
+    const float sx = static_cast<float>(width) / static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
+    const float sy =
+        static_cast<float>(height) / static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
+    for (uint32_t h = plate.firstHole; h < plate.firstHole + plate.holeCount; ++h) {
+      // The pixels whose centres the plate's pieces leave uncovered.
+      const ui::Rect& r = ui.plateHoles()[h];
+      const auto edge = [](float at, int size) { return std::clamp(static_cast<int>(std::ceil(at - 0.5f)), 0, size); };
+      const int x0 = edge(r.x * sx, width), x1 = edge((r.x + r.width) * sx, width);
+      const int y0 = edge(r.y * sy, height), y1 = edge((r.y + r.height) * sy, height);
+      if (x1 <= x0 || y1 <= y0) continue;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x0, y0, x1 - x0, y1 - y0);
+      DrawWorld(list, meshes, textures);
+      DrawUi(list, textures, width, height, 0, veil);
+      glDisable(GL_SCISSOR_TEST);
+    }
+    DrawUi(list, textures, width, height, veil + 1, batchCount);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures) {
+  const RenderCamera& cam = list.camera();
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
   // The sky covers every pixel bodies leave, so under it only depth needs
   // clearing.
   const Color bg = cam.valid ? cam.background : Color::Black();
@@ -500,11 +542,6 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
     DrawLines(list, /*background=*/false);
     DrawSprites(list, textures);
   }
-  DrawUi(list, textures, width, height);
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawSky(const RenderList& list) {
@@ -863,6 +900,8 @@ int GlRenderer::FindVeil(const RenderList& list) {
   for (size_t i = batches.size(); i-- > 0;) {
     const UiBatch& b = batches[i];
     if (!b.plate || b.indexCount == 0) continue;
+    // Each hole draws the world once more; past a few, blending is cheaper.
+    if (b.holeCount > kMaxVeilHoles) return -1;
     const Color& c = ui.vertices()[ui.indices()[b.firstIndex]].color;
     const float a = std::clamp(c.a, 0.f, 1.f);
     m_veilColor = Color(c.r * a, c.g * a, c.b * a, 0.f);
@@ -880,16 +919,21 @@ void GlRenderer::UseVeil(const Program& p, bool additive) const {
     glUniform4f(p.veil, m_veilColor.r, m_veilColor.g, m_veilColor.b, m_veilKeep);
 }
 
-void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height) {
+void GlRenderer::UploadUi(const RenderList& list) {
   const UiDrawList& ui = list.ui();
   if (ui.empty()) return;
-  const auto& vertices = ui.vertices();
-  const auto& indices = ui.indices();
   glBindVertexArray(m_uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
-  StreamUpload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(UiVertex), m_uiVboBytes);
-  StreamUpload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t), m_uiEboBytes);
+  StreamUpload(GL_ARRAY_BUFFER, ui.vertices().data(), ui.vertices().size() * sizeof(UiVertex), m_uiVboBytes);
+  StreamUpload(GL_ELEMENT_ARRAY_BUFFER, ui.indices().data(), ui.indices().size() * sizeof(uint32_t), m_uiEboBytes);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
 
+void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height, size_t first,
+                        size_t end) {
+  const UiDrawList& ui = list.ui();
+  if (ui.empty() || first >= end) return;
+  glBindVertexArray(m_uiVao);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -908,18 +952,8 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   }
   const Program* inUse = &m_ui;
   const auto& batches = ui.batches();
-  for (size_t i = 0; i < batches.size(); ++i) {
+  for (size_t i = first; i < end && i < batches.size(); ++i) {
     const UiBatch& b = batches[i];
-    if (static_cast<int>(i) == m_veilBatch) {
-      // Everything under the plate has been dimmed by it; what lies over it
-      // is drawn as it is.
-      for (const Program* p : {&m_uiPlain, &m_uiCoverage, &m_ui}) {
-        glUseProgram(p->id);
-        glUniform4f(p->veil, 0.f, 0.f, 0.f, 1.f);
-      }
-      glUseProgram(inUse->id);
-      continue;
-    }
     if (b.indexCount == 0) continue;
     const Program* program = &m_uiPlain;
     if (b.texture) {
@@ -940,7 +974,6 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace engine::gl

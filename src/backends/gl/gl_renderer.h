@@ -157,10 +157,16 @@ class GlRenderer {
   void DrawLines(const RenderList& list, bool background);
   void BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& cameraPosition);
   void DrawSprites(const RenderList& list, const TextureLibrary& textures);
-  void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height);
+  // Clears (within the scissor, if one is set) and draws the 3D frame.
+  void DrawWorld(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures);
+  void UploadUi(const RenderList& list);
+  // UI batches [first, end), from the buffers UploadUi filled.
+  void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height, size_t first, size_t end);
   // The last UI batch that is a plate over the whole screen, or -1; it is
-  // folded into everything drawn before it (see kVeilFragment).
+  // folded into everything drawn before it (see kVeilFragment), and what
+  // its holes show is drawn again inside them.
   int FindVeil(const RenderList& list);
+  static constexpr uint32_t kMaxVeilHoles = 4;
   // The veil for the program in use: additive passes only keep its dimming.
   void UseVeil(const Program& p, bool additive) const;
 

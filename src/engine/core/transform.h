@@ -39,6 +39,10 @@ class Transform : public Trackable {
   void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
   const Quaternion& localRotation() const { return m_localRotation; }
   void SetLocalRotation(const Quaternion& q) { m_localRotation = glm::normalize(q); }
+  // Puts back a rotation read from localRotation() bit for bit, without the
+  // normalising that would move it by an ulp: a tool that saves and restores
+  // poses leaves them exactly as the object's own code made them.
+  void RestoreLocalRotation(const Quaternion& q) { m_localRotation = q; }
   Vector3 localEulerAngles() const { return Math::ToEuler(m_localRotation); }
   void SetLocalEulerAngles(const Vector3& e) { m_localRotation = Math::Euler(e); }
   const Vector3& localScale() const { return m_localScale; }

@@ -67,31 +67,95 @@ void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {
   if (Texture* t = Edit(handle)) t->border = border;
 }
 
-bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& color) {
+const Texture::CenterCheck* TextureLibrary::Check(TextureHandle handle, const Vector4& b) {
   Texture* t = Edit(handle);
-  if (!t) return false;
+  if (!t) return nullptr;
   Texture::CenterCheck& c = t->center;
-  if (c.revision != t->revision || c.border != b) {
-    c = {t->revision, b, false, Color()};
-    // A texel more on every side: bilinear filtering reaches that far.
-    const int x0 = std::max(0, static_cast<int>(b.x) - 1);
-    const int x1 = std::min(t->width, t->width - static_cast<int>(b.z) + 1);
-    const int y0 = std::max(0, static_cast<int>(b.w) - 1);
-    const int y1 = std::min(t->height, t->height - static_cast<int>(b.y) + 1);
-    const size_t bytes = t->coverage ? 1u : 4u;
-    const auto at = [&](int x, int y) {
-      return &t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)) * bytes];
-    };
-    c.plain = x0 < x1 && y0 < y1;
-    for (int y = y0; c.plain && y < y1; ++y)
-      for (int x = x0; c.plain && x < x1; ++x) c.plain = std::equal(at(x, y), at(x, y) + bytes, at(x0, y0));
-    if (c.plain) {
-      const uint8_t* p = at(x0, y0);
-      c.color = t->coverage ? Color(1.f, 1.f, 1.f, p[0] / 255.f) : Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f);
-    }
+  if (c.revision == t->revision && c.border == b) return &c;
+  c = {t->revision, b, false, Color(), Vector4(0.f)};
+  const int w = t->width, h = t->height;
+  const size_t bytes = t->coverage ? 1u : 4u;
+  const auto at = [&](int x, int y) {
+    return &t->pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * bytes];
+  };
+  const auto inked = [&](int x, int y) { return at(x, y)[bytes - 1] != 0; };
+  // A texel more on every side: bilinear filtering reaches that far.
+  const int x0 = std::max(0, static_cast<int>(b.x) - 1);
+  const int x1 = std::min(w, w - static_cast<int>(b.z) + 1);
+  const int y0 = std::max(0, static_cast<int>(b.w) - 1);
+  const int y1 = std::min(h, h - static_cast<int>(b.y) + 1);
+  c.plain = x0 < x1 && y0 < y1;
+  for (int y = y0; c.plain && y < y1; ++y)
+    for (int x = x0; c.plain && x < x1; ++x) c.plain = std::equal(at(x, y), at(x, y) + bytes, at(x0, y0));
+  if (c.plain) {
+    const uint8_t* p = at(x0, y0);
+    c.color = t->coverage ? Color(1.f, 1.f, 1.f, p[0] / 255.f) : Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f);
   }
-  color = c.color;
-  return c.plain;
+  // Each rim's straight part: the texels beside the middle, in from the
+  // edge as far as the last one with ink (rows are stored from the top).
+  const int left = std::clamp(static_cast<int>(b.x), 0, w), right = std::clamp(static_cast<int>(b.z), 0, w);
+  const int top = std::clamp(static_cast<int>(b.w), 0, h), bottom = std::clamp(static_cast<int>(b.y), 0, h);
+  const int ys0 = std::min(top, h), ys1 = std::max(ys0, h - bottom);
+  const int xs0 = std::min(left, w), xs1 = std::max(xs0, w - right);
+  float reachLeft = 0.f, reachRight = 0.f, reachTop = 0.f, reachBottom = 0.f;
+  for (int y = ys0; y < ys1; ++y) {
+    for (int x = 0; x < left; ++x)
+      if (inked(x, y)) reachLeft = std::max(reachLeft, static_cast<float>(x + 1));
+    for (int x = w - right; x < w; ++x)
+      if (inked(x, y)) reachRight = std::max(reachRight, static_cast<float>(w - x));
+  }
+  for (int x = xs0; x < xs1; ++x) {
+    for (int y = 0; y < top; ++y)
+      if (inked(x, y)) reachTop = std::max(reachTop, static_cast<float>(y + 1));
+    for (int y = h - bottom; y < h; ++y)
+      if (inked(x, y)) reachBottom = std::max(reachBottom, static_cast<float>(h - y));
+  }
+  // With a plain middle: how deep from each rim's inner side every texel
+  // of its straight part is the middle's colour.
+  if (c.plain) {
+    const uint8_t* m = at(x0, y0);
+    const auto same = [&](int x, int y) { return std::equal(at(x, y), at(x, y) + bytes, m); };
+    const auto column = [&](int x) {
+      for (int y = ys0; y < ys1; ++y)
+        if (!same(x, y)) return false;
+      return true;
+    };
+    const auto row = [&](int y) {
+      for (int x = xs0; x < xs1; ++x)
+        if (!same(x, y)) return false;
+      return true;
+    };
+    // Filtering blends in the texel beyond, so one more must match.
+    const auto depth = [](int matching, int rim) { return static_cast<float>(std::clamp(matching - 1, 0, rim)); };
+    int n = 0;
+    while (n < left && column(left - 1 - n)) ++n;
+    c.plainDepth.x = depth(n, left);
+    for (n = 0; n < right && column(w - right + n);) ++n;
+    c.plainDepth.z = depth(n, right);
+    for (n = 0; n < top && row(top - 1 - n);) ++n;
+    c.plainDepth.w = depth(n, top);
+    for (n = 0; n < bottom && row(h - bottom + n);) ++n;
+    c.plainDepth.y = depth(n, bottom);
+  }
+  const auto widen = [](float reach, float rim) { return reach > 0.f ? std::min(reach + 1.f, rim) : 0.f; };
+  c.reach = Vector4(widen(reachLeft, static_cast<float>(left)), widen(reachBottom, static_cast<float>(bottom)),
+                    widen(reachRight, static_cast<float>(right)), widen(reachTop, static_cast<float>(top)));
+  return &c;
+}
+
+bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& color) {
+  const Texture::CenterCheck* c = Check(handle, b);
+  if (!c) return false;
+  color = c->color;
+  return c->plain;
+}
+
+bool TextureLibrary::RimReach(TextureHandle handle, const Vector4& b, Vector4& reach, Vector4& plain) {
+  const Texture::CenterCheck* c = Check(handle, b);
+  if (!c) return false;
+  reach = c->reach;
+  plain = c->plainDepth;
+  return true;
 }
 
 }  // namespace engine

@@ -37,12 +37,15 @@ struct Texture {
   // mipmaps costs a software rasteriser dearly on large UI panels (and
   // their generation delays the first frame), so they are asked for.
   bool mipmaps = false;
-  // What PlainCenter last found, for this revision and these rims.
+  // What PlainCenter and RimReach last found, for this revision and these
+  // rims.
   struct CenterCheck {
     uint32_t revision = 0;
     Vector4 border{-1.f};
     bool plain = false;
     Color color;
+    Vector4 reach{0.f};
+    Vector4 plainDepth{0.f};
   };
   CenterCheck center;
 };
@@ -68,11 +71,23 @@ class TextureLibrary : public Subsystem {
   // such a middle, usually most of a panel's pixels, can be drawn without
   // reading the texture. Remembered per texture; never allocates.
   bool PlainCenter(TextureHandle handle, const Vector4& border, Color& color);
+  // How far in from the texture's edge (texels: left, bottom, right, top)
+  // the straight part of each rim holds anything not clear, a texel of
+  // filtering included: an outline's rims are mostly clear inside, and what
+  // is clear need not be drawn. False for an unknown handle.
+  // With a plain middle (see PlainCenter), `plain` is how deep each rim's
+  // straight part is that same colour from its inner side, a texel of
+  // filtering left out: a rounded panel's rims are its middle colour but
+  // for the rounded edge, and that part too can be drawn plain.
+  bool RimReach(TextureHandle handle, const Vector4& border, Vector4& reach, Vector4& plain);
   // Sets the rims of a sliced sprite; unknown handles are ignored.
   void SetBorder(TextureHandle handle, const Vector4& border);
   int count() const { return static_cast<int>(m_textures.size()); }
 
  private:
+  // The middle and rim findings for these rims, made anew when the texture
+  // or the rims changed.
+  const Texture::CenterCheck* Check(TextureHandle handle, const Vector4& border);
   TextureHandle Store(std::string name, int width, int height, std::vector<uint8_t> pixels, bool coverage);
 
   std::vector<Texture> m_textures;  // handle id - 1

@@ -55,6 +55,7 @@ void UiDrawList::Clear() {
   m_vertices.clear();
   m_indices.clear();
   m_batches.clear();
+  m_plateHoles.clear();
   m_drawn.clear();
 }
 
@@ -292,11 +293,40 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
       const float vs[4] = {1.f, 1.f - source.y / th, source.w / th, 0.f};
       Color middle;
       const bool plainMiddle = m_textures->PlainCenter(handle, source, middle);
+      Vector4 reach = source, plainDepth(0.f);
+      m_textures->RimReach(handle, source, reach, plainDepth);
+      if (!plainMiddle) plainDepth = Vector4(0.f);
+      Rect plainRims[4];
+      int plainRimCount = 0;
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
           if (i == 1 && j == 1 && plainMiddle) continue;
-          m_pieces.push_back({Rect::MinMax({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}), {us[i], vs[j]},
-                              {us[i + 1], vs[j + 1]}});
+          Vector2 lo(xs[i], ys[j]), hi(xs[i + 1], ys[j + 1]);
+          Vector2 uvLo(us[i], vs[j]), uvHi(us[i + 1], vs[j + 1]);
+          // The straight part of a rim is textured only as far in as its
+          // ink reaches and it differs from a plain middle: an outline's
+          // rims are mostly clear, a panel's mostly its middle colour,
+          // which joins the middle. Corners stay whole.
+          const auto trim = [&](float rim, float kept, float plain, bool alongY, float& inner, float outer,
+                                float& uvInner, float uvOuter) {
+            if (rim <= 0.f) return;
+            if (plain > 0.f) {
+              const float from = inner + (outer - inner) * (plain / rim);
+              const float a = std::min(from, inner), b = std::max(from, inner);
+              plainRims[plainRimCount++] =
+                  alongY ? Rect::MinMax({lo.x, a}, {hi.x, b}) : Rect::MinMax({a, lo.y}, {b, hi.y});
+            }
+            kept = std::min(kept, rim - plain);
+            if (kept >= rim) return;
+            const float f = kept / rim;
+            inner = outer + (inner - outer) * f;
+            uvInner = uvOuter + (uvInner - uvOuter) * f;
+          };
+          if (j == 1 && i == 0) trim(source.x, reach.x, plainDepth.x, false, hi.x, lo.x, uvHi.x, uvLo.x);
+          if (j == 1 && i == 2) trim(source.z, reach.z, plainDepth.z, false, lo.x, hi.x, uvLo.x, uvHi.x);
+          if (i == 1 && j == 0) trim(source.y, reach.y, plainDepth.y, true, hi.y, lo.y, uvHi.y, uvLo.y);
+          if (i == 1 && j == 2) trim(source.w, reach.w, plainDepth.w, true, lo.y, hi.y, uvLo.y, uvHi.y);
+          m_pieces.push_back({Rect::MinMax(lo, hi), uvLo, uvHi});
         }
       if (plainMiddle) {
         // A one-colour middle, usually most of a panel's pixels, is drawn
@@ -308,6 +338,7 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
           UseTexture(TextureHandle{});
           m_pieces.clear();
           m_pieces.push_back({Rect::MinMax({xs[1], ys[1]}, {xs[2], ys[2]}), Vector2(0.f), Vector2(0.f)});
+          for (int k = 0; k < plainRimCount; ++k) m_pieces.push_back({plainRims[k], Vector2(0.f), Vector2(0.f)});
           FlushPieces(image, rt, m, c);
         }
         m_drawn.push_back(&image);
@@ -353,7 +384,16 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
   }
   FlushPieces(image, rt, m, color);
   if (plate) {
-    m_batches.back().plate = m_holes.empty();
+    UiBatch& b = m_batches.back();
+    b.plate = true;
+    b.firstHole = static_cast<uint32_t>(m_plateHoles.size());
+    // The plate is unturned: its holes go to the screen corner to corner.
+    for (const Rect& h : m_holes) {
+      if (h.width <= 0.f || h.height <= 0.f) continue;
+      const Vector2 a = Apply(m, h.min()), c = Apply(m, h.max());
+      m_plateHoles.push_back(Rect::MinMax(glm::min(a, c), glm::max(a, c)));
+    }
+    b.holeCount = static_cast<uint32_t>(m_plateHoles.size()) - b.firstHole;
     m_batchClosed = true;
   }
   m_drawn.push_back(&image);

@@ -58,10 +58,13 @@ struct UiBatch {
   uint32_t indexCount = 0;
   uint32_t firstVertex = 0;
   uint32_t vertexCount = 0;
-  // A plain plate over the whole screen, with no hole, alone in its batch:
-  // a renderer may fold it into what lies under it instead of blending it
-  // over.
+  // A plain plate over the whole screen, alone in its batch: a renderer may
+  // fold it into what lies under it instead of blending it over. Its holes
+  // (screen pixels, origin bottom-left) are plateHoles()[firstHole ..
+  // firstHole + holeCount).
   bool plate = false;
+  uint32_t firstHole = 0;
+  uint32_t holeCount = 0;
 };
 
 class UiDrawList {
@@ -72,6 +75,7 @@ class UiDrawList {
   const std::vector<UiVertex>& vertices() const { return m_vertices; }
   const std::vector<uint32_t>& indices() const { return m_indices; }
   const std::vector<UiBatch>& batches() const { return m_batches; }
+  const std::vector<ui::Rect>& plateHoles() const { return m_plateHoles; }
   // Graphics drawn, in drawing order (for tests and tools).
   const std::vector<const ui::Graphic*>& graphics() const { return m_drawn; }
   int screenWidth() const { return m_width; }
@@ -108,6 +112,7 @@ class UiDrawList {
   std::vector<Piece> m_pieces;
   std::vector<Piece> m_cut;
   std::vector<ui::Rect> m_holes;
+  std::vector<ui::Rect> m_plateHoles;
   ui::TextLayout m_layout;
   TextureLibrary* m_textures = nullptr;
   ui::GlyphAtlas* m_atlas = nullptr;

@@ -242,10 +242,13 @@ void MoveContainer::UpdateMove() {
     m_isLineReverseDone = true;
   }
   if (!child) return;
-  // A move time of zero (a template setting) jumps; easing would divide by it.
+  // A move time of zero (a template setting) jumps; easing would divide by
+  // it. The last frame lands on the target itself, where JumpToNextStep
+  // puts the child, not on origin + (target - origin) with its rounding.
   child->transform().SetPosition(
-      m_moveTime > 0.f ? Utillity::Easing::QuadOut(m_moveTimer, m_moveTime, m_originPosition, m_targetPosition)
-                       : m_targetPosition);
+      m_moveTime > 0.f && m_isUpdateMove
+          ? Utillity::Easing::QuadOut(m_moveTimer, m_moveTime, m_originPosition, m_targetPosition)
+          : m_targetPosition);
   m_isTapped = false;
 }
 

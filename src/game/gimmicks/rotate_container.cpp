@@ -34,6 +34,7 @@ void RotateContainer::SetupChildGimmick(GameManager* gameMgr, const std::shared_
                                                         engine::Quaternion(1.f, 0.f, 0.f, 0.f), engine::Vector3(1.f));
   if (!obj) return;
   obj->transform().SetLocalEulerAngles(m_offsetChildRotate);
+  m_quarterPoses.Reset(obj->transform().localRotation());
   ObjectBase* child = obj->GetComponent<ObjectBase>();
   if (!child) return;
   m_childGimmick = child;
@@ -71,7 +72,8 @@ void RotateContainer::SetupRotateParam(bool isClockwise) {
   m_isUpdateRotate = true;
   m_timer = 0.f;
   const ObjectBase* child = m_childGimmick.Get();
-  m_originRotateDegY = child ? child->transform().localEulerAngles().y : 0.f;
+  m_originChildEuler = child ? child->transform().localEulerAngles() : engine::Vector3(0.f);
+  m_originRotateDegY = m_originChildEuler.y;
   m_targetRotateDegY = StepTargetYaw(isClockwise);
 }
 
@@ -81,19 +83,27 @@ float RotateContainer::StepTargetYaw(bool isClockwise) const {
   return isClockwise ? a - m_rotateDegY : a + m_rotateDegY;
 }
 
-void RotateContainer::SetChildYaw(float yaw) {
+void RotateContainer::SetChildYaw(const engine::Vector3& from, float yaw) {
   ObjectBase* child = m_childGimmick.Get();
   if (!child) return;
   // Rewriting only the yaw turns the child about the carrier's vertical
   // axis, whatever its pitch and roll (z, then x, then y).
-  engine::Transform& t = child->transform();
-  const engine::Vector3 e = t.localEulerAngles();
-  t.SetLocalEulerAngles({e.x, yaw, e.z});
+  child->transform().SetLocalEulerAngles({from.x, yaw, from.z});
+}
+
+void RotateContainer::SnapChildToQuarterPose() {
+  if (ObjectBase* child = m_childGimmick.Get()) {
+    engine::Transform& t = child->transform();
+    t.RestoreLocalRotation(m_quarterPoses.Snap(t.localRotation()));
+  }
 }
 
 bool RotateContainer::JumpToNextStep() {
-  if (m_isUpdateRotate || !m_childGimmick.Get()) return false;
-  SetChildYaw(StepTargetYaw(false));
+  ObjectBase* child = m_childGimmick.Get();
+  if (m_isUpdateRotate || !child) return false;
+  // The same pose the last frame of a turn started here lands on.
+  SetChildYaw(child->transform().localEulerAngles(), StepTargetYaw(false));
+  SnapChildToQuarterPose();
   return true;
 }
 
@@ -110,7 +120,8 @@ void RotateContainer::UpdateRotate() {
 
   const float yaw =
       StepTurn(m_timer, m_rotateTime, m_isUpdateRotate, m_isDrived, m_originRotateDegY, m_targetRotateDegY);
-  SetChildYaw(yaw);
+  SetChildYaw(m_originChildEuler, yaw);
+  if (!m_isUpdateRotate) SnapChildToQuarterPose();
   m_isTapped = false;
 }
 

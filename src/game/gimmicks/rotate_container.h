@@ -14,6 +14,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "game/gimmicks/carrier_support.h"
 #include "game/play/object_base.h"
 #include "game/stage/object_param.h"
 
@@ -67,7 +68,10 @@ class RotateContainer : public ObjectBase {
   void UpdateRotate();
   // The child's local yaw at the end of a turn started now.
   float StepTargetYaw(bool isClockwise) const;
-  void SetChildYaw(float yaw);
+  // The child's local Euler angles become (from.x, yaw, from.z).
+  void SetChildYaw(const engine::Vector3& from, float yaw);
+  // At the end of a turn: the child stands exactly on its quarter pose.
+  void SnapChildToQuarterPose();
 
   // Fields in declaration order.
   float m_rotateTime = 0.5f;
@@ -75,6 +79,11 @@ class RotateContainer : public ObjectBase {
   float m_timer = 0.f;
   float m_targetRotateDegY = 0.f;
   float m_originRotateDegY = 0.f;
+  // The child's local Euler angles when the turn started: every frame of the
+  // turn keeps their pitch and roll. Read back from the rotation each frame
+  // instead, they would drift by rounding, and the turn would end a hair
+  // away from the pose JumpToNextStep gives.
+  engine::Vector3 m_originChildEuler{0.f};
   bool m_isUpdateRotate = false;
   OBJECT_KIND m_chaildGimmickKind = _NONE;
   engine::Ref<ObjectBase> m_childGimmick;
@@ -84,6 +93,8 @@ class RotateContainer : public ObjectBase {
   bool m_isTapped = false;
   bool m_isDrived = false;
   int m_stepCount = 0;
+  // The child's four poses, from the rotation it was created with.
+  QuarterPoses m_quarterPoses;
 };
 
 }  // namespace Veltrane

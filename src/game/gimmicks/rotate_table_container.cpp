@@ -64,6 +64,8 @@ void RotateTableContainer::Setup(GameManager* gameMgr, std::shared_ptr<ObjectPar
   ObjectBase::Setup(gameMgr, param);
   if (!m_childGimmickRoot)
     DebugLog::WarningLog("Warning - RotateTableContainer::Setup() - ChildGimmickRoot is null...");
+  else
+    m_quarterPoses.Reset(m_childGimmickRoot->localRotation());
   if (param) {
     const size_t count = std::min<size_t>(m_childObjectParams.size(), CONTENT_GIMMICK_COUNT);
     for (size_t i = 0; i < count; ++i) {
@@ -184,7 +186,8 @@ void RotateTableContainer::SetupRotateParam(bool isClockwise) {
   m_isUpdateRotate = true;
   m_timer = 0.f;
   const engine::Transform* root = m_childGimmickRoot.Get();
-  m_originRotateDegY = root ? root->localEulerAngles().y : 0.f;
+  m_originRootEuler = root ? root->localEulerAngles() : engine::Vector3(0.f);
+  m_originRotateDegY = m_originRootEuler.y;
   m_targetRotateDegY = StepTargetYaw(isClockwise);
 }
 
@@ -194,18 +197,29 @@ float RotateTableContainer::StepTargetYaw(bool isClockwise) const {
   return isClockwise ? a - m_rotateDegY : a + m_rotateDegY;
 }
 
-void RotateTableContainer::SetRootYaw(float yaw) {
+void RotateTableContainer::SetRootYaw(const engine::Vector3& from, float yaw) {
   engine::Transform* root = m_childGimmickRoot.Get();
-  const engine::Vector3 e = root ? root->localEulerAngles() : engine::Vector3(0.f);
-  const engine::Vector3 angles{e.x, yaw, e.z};
+  const engine::Vector3 angles{from.x, yaw, from.z};
   if (root) root->SetLocalEulerAngles(angles);
   for (engine::Transform* part : {m_faceTransform.Get(), m_vertexTransform.Get(), m_edgeTransform.Get()})
     if (part) part->SetLocalEulerAngles(angles);
 }
 
+void RotateTableContainer::SnapRootToQuarterPose() {
+  engine::Transform* root = m_childGimmickRoot.Get();
+  if (!root) return;
+  const engine::Quaternion pose = m_quarterPoses.Snap(root->localRotation());
+  root->RestoreLocalRotation(pose);
+  for (engine::Transform* part : {m_faceTransform.Get(), m_vertexTransform.Get(), m_edgeTransform.Get()})
+    if (part) part->RestoreLocalRotation(pose);
+}
+
 bool RotateTableContainer::JumpToNextStep() {
   if (m_isUpdateRotate) return false;
-  SetRootYaw(StepTargetYaw(false));
+  // The same pose the last frame of a turn started here lands on.
+  const engine::Transform* root = m_childGimmickRoot.Get();
+  SetRootYaw(root ? root->localEulerAngles() : engine::Vector3(0.f), StepTargetYaw(false));
+  SnapRootToQuarterPose();
   return true;
 }
 
@@ -223,7 +237,8 @@ void RotateTableContainer::UpdateRotate() {
 
   const float yaw =
       StepTurn(m_timer, m_rotateTime, m_isUpdateRotate, m_isDrived, m_originRotateDegY, m_targetRotateDegY);
-  SetRootYaw(yaw);
+  SetRootYaw(m_originRootEuler, yaw);
+  if (!m_isUpdateRotate) SnapRootToQuarterPose();
   m_isTapped = false;
 }
 

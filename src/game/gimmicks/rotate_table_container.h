@@ -18,6 +18,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "game/gimmicks/carrier_support.h"
 #include "game/play/object_base.h"
 #include "game/stage/placement_data.h"
 
@@ -97,8 +98,11 @@ class RotateTableContainer : public ObjectBase {
   void UpdateRotate();
   // The root's local yaw at the end of a turn started now.
   float StepTargetYaw(bool isClockwise) const;
-  // Sets the yaw of the root and the three pieces, keeping the root's tilt.
-  void SetRootYaw(float yaw);
+  // Sets the yaw of the root and the three pieces, keeping the root's tilt:
+  // their local Euler angles become (from.x, yaw, from.z).
+  void SetRootYaw(const engine::Vector3& from, float yaw);
+  // At the end of a turn: the root and pieces stand exactly on a quarter pose.
+  void SnapRootToQuarterPose();
 
   // Fields in declaration order.
   std::vector<engine::Ref<ObjectBase>> m_childGimmicks;
@@ -108,6 +112,10 @@ class RotateTableContainer : public ObjectBase {
   float m_timer = 0.f;
   float m_targetRotateDegY = 0.f;
   float m_originRotateDegY = 0.f;
+  // The root's local Euler angles when the turn started, kept for every
+  // frame of the turn so that rounding in reading them back cannot move the
+  // pose the turn ends on.
+  engine::Vector3 m_originRootEuler{0.f};
   bool m_isUpdateRotate = false;
   std::shared_ptr<engine::AudioClip> m_driveSE;
   engine::Ref<engine::Transform> m_childGimmickRoot;
@@ -118,6 +126,8 @@ class RotateTableContainer : public ObjectBase {
   bool m_isTapped = false;
   bool m_isDrived = false;
   int m_stepCount = 0;
+  // The root's four poses, from the rotation it had when the table was set up.
+  QuarterPoses m_quarterPoses;
 };
 
 }  // namespace Veltrane

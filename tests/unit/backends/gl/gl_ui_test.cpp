@@ -3,6 +3,7 @@
 // context can be made; the text case also where no font is installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -58,8 +59,8 @@ class GlUi : public gl_test::OffscreenGlTest {
 
 TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
   // A plate over the whole screen is folded into the shading of what lies
-  // under it; one a pixel short of the edge, or one with a hole, is blended
-  // as any image. Both must give the same picture: the 3D frame (a
+  // under it, and what its hole shows drawn again undimmed; one a pixel
+  // short of the edge is blended as any image. Both must give the same picture: the 3D frame (a
   // lit cube and a bright additive beam on the clear colour) and an image
   // under the plate dimmed, an image over it and the hole not.
   auto* cube = w.engine.CreateGameObject("cube");
@@ -101,11 +102,25 @@ TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
     const int beamRow = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 1280.f);
     const std::vector<std::pair<int, int>> points = {{40, 40}, centre(window), {360, beamRow}, centre(under),
                                                      centre(over)};
-    std::vector<Rgb> folded, blended;
+    // And every pixel of a band across the window's edges, where a
+    // folded hole must meet the plate exactly.
+    const ui::Rect wr = window->screenRect();
+    std::vector<std::pair<int, int>> band;
+    for (int x = static_cast<int>(wr.x) - 6; x <= static_cast<int>(wr.x + wr.width) + 6; ++x)
+      band.emplace_back(x, static_cast<int>(wr.center().y));
+    for (int y = static_cast<int>(wr.y) - 6; y <= static_cast<int>(wr.y + wr.height) + 6; ++y)
+      band.emplace_back(static_cast<int>(wr.center().x), y);
+    std::vector<Rgb> folded, blended, foldedBand;
     for (const auto& [x, y] : points) folded.push_back(At(x, y));
+    for (const auto& [x, y] : band) foldedBand.push_back(At(x, y));
     plate->SetSizeDelta({-2, 0});  // a pixel short at either side
     Draw(720, 1280);
     for (const auto& [x, y] : points) blended.push_back(At(x, y));
+    for (size_t i = 0; i < band.size(); ++i) {
+      const Rgb f = foldedBand[i], b = At(band[i].first, band[i].second);
+      EXPECT_TRUE(std::abs(f.r - b.r) <= 3 && std::abs(f.g - b.g) <= 3 && std::abs(f.b - b.b) <= 3)
+          << band[i].first << "," << band[i].second << " " << Str(f) << " / " << Str(b);
+    }
     for (size_t i = 0; i < points.size(); ++i) {
       SCOPED_TRACE(std::to_string(points[i].first) + "," + std::to_string(points[i].second));
       const int f[] = {folded[i].r, folded[i].g, folded[i].b}, b[] = {blended[i].r, blended[i].g, blended[i].b};

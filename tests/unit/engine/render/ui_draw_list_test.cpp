@@ -3,6 +3,7 @@
 // tests the pointer goes through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -181,6 +182,22 @@ TEST(UiDrawList, HolesLeaveTheirRectanglesUndrawn) {
   EXPECT_FALSE(Covers(u.list, kDim, u.Pixel({74, -74})));
   EXPECT_TRUE(Covers(u.list, kDim, u.Pixel({76, 0})));
   EXPECT_TRUE(Covers(u.list, kDim, u.Pixel({0, -76})));
+  // The plate is marked for folding, with its hole in screen pixels, which
+  // a renderer draws again undimmed.
+  const auto plateHoles = [&u] {
+    std::vector<ui::Rect> out;
+    for (const engine::UiBatch& b : u.list.batches())
+      if (b.plate)
+        out.insert(out.end(), u.list.plateHoles().begin() + b.firstHole,
+                   u.list.plateHoles().begin() + b.firstHole + b.holeCount);
+    return out;
+  };
+  const auto same = [](const ui::Rect& a, const ui::Rect& b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.width - b.width) < 1e-3f &&
+           std::abs(a.height - b.height) < 1e-3f;
+  };
+  ASSERT_EQ(plateHoles().size(), 1u);
+  EXPECT_TRUE(same(plateHoles()[0], holeRect->screenRect()));
 
   // A second hole overlapping the first, one hanging off the screen's edge,
   // and a disabled one that cuts nothing.
@@ -197,6 +214,11 @@ TEST(UiDrawList, HolesLeaveTheirRectanglesUndrawn) {
   const float edgeArea = 100 * 200;              // half of it lies on screen
   EXPECT_NEAR(Area(u.list, kDim), full - (union2 + edgeArea) * s * s, 2.f);
   EXPECT_TRUE(Covers(u.list, kDim, u.Pixel({0, 500})));
+  const std::vector<ui::Rect> listed = plateHoles();
+  ASSERT_EQ(listed.size(), 3u) << "the disabled hole is not listed";
+  for (const ui::RectTransform* h : {holeRect, second, edge})
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const ui::Rect& r) { return same(r, h->screenRect()); }))
+        << h->gameObject()->name();
   // What the hole shows through is what a press goes through to.
   EXPECT_EQ(u.w.engine.Get<ui::EventSystem>().Raycast(u.Pixel({0, 0})), nullptr);
 }
@@ -261,6 +283,100 @@ TEST(UiDrawList, SlicedImagesKeepTheirRims) {
   u.Collect();
   EXPECT_NEAR(Bounds(u.list, kPlate).width, 40 * s, 1e-3f);
   EXPECT_NEAR(Area(u.list, kPlate), 40 * s * 120 * s, 0.5f);
+}
+
+// An outline: ink in the outer texels of every rim, clear inside. The
+// straight part of each rim is drawn only as far in as its ink (and the
+// texel filtering reaches), with the texture mapped as before; corners stay
+// whole, and a rim with no ink at all is left out.
+TEST(UiDrawList, ARimIsDrawnOnlyAsFarInAsItsInk) {
+  DrawWorld u;
+  auto& lib = u.w.engine.Get<engine::TextureLibrary>();
+  std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      // Ink 3 texels deep on the left, bottom and right; none on top.
+      const bool ink = x < 3 || x >= 61 || y >= 61;
+      if (ink) std::fill_n(&pixels[static_cast<size_t>(y * 64 + x) * 4], 4, uint8_t{255});
+    }
+  const engine::TextureHandle tex = lib.Add("Outline", 64, 64, std::move(pixels));
+  const Color kFrame{0.9f, 0.8f, 0.2f, 1};
+  ui::Image* image = u.Plate(u.Centred("Frame", {300, 120}), kFrame);
+  image->SetSprite(tex);
+  image->SetType(ui::Image::Type::Sliced);
+  image->SetBorder({32, 32, 32, 32});  // canvas units for the 16-texel rims
+  lib.SetBorder(tex, {16, 16, 16, 16});
+  u.Step();
+  u.Collect();
+  const float s = u.canvas->scaleFactor();
+  // Kept of each 16-texel rim: 3 of ink and 1 of filtering, so a quarter of
+  // its 32 units; the top rim's straight part goes.
+  const float corners = 4 * 32 * 32, sides = 2 * (120 - 64) * 8, bottom = (300 - 64) * 8;
+  EXPECT_NEAR(Area(u.list, kFrame), (corners + sides + bottom) * s * s, 1.f);
+  const ui::Rect r = image->rectTransform()->screenRect();
+  EXPECT_TRUE(Covers(u.list, kFrame, {r.x + 4 * s, r.center().y}));
+  EXPECT_FALSE(Covers(u.list, kFrame, {r.x + 12 * s, r.center().y}));
+  EXPECT_FALSE(Covers(u.list, kFrame, {r.center().x, r.y + r.height - 4 * s}));
+  EXPECT_TRUE(Covers(u.list, kFrame, {r.x + 30 * s, r.y + r.height - 30 * s})) << "a corner stays whole";
+  // Every vertex keeps the mapping of the untrimmed slices: u runs 0 to
+  // 0.25 over the left rim.
+  for (const UiVertex& v : u.list.vertices()) {
+    if (!Same(v.color, kFrame) || v.position.x > r.x + 32 * s + 1e-3f) continue;
+    EXPECT_NEAR(v.uv.x, (v.position.x - r.x) / (32 * s) * 0.25f, 1e-4f);
+  }
+}
+
+// A panel: its middle colour everywhere but the outer 2 texels of each rim
+// (its rounded edge). The straight part of each rim is the middle colour
+// but for those, less the texel filtering blends in: that part is drawn
+// plain with the middle, the rest textured, and together they still cover
+// the image once.
+TEST(UiDrawList, APanelsRimsJoinItsPlainMiddleAsFarAsTheyAreItsColour) {
+  DrawWorld u;
+  auto& lib = u.w.engine.Get<engine::TextureLibrary>();
+  std::vector<uint8_t> pixels(64 * 64 * 4, 255);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (x < 2 || x >= 62 || y < 2 || y >= 62) pixels[static_cast<size_t>(y * 64 + x) * 4 + 3] = 128;
+  const engine::TextureHandle tex = lib.Add("Panel", 64, 64, std::move(pixels));
+  lib.SetBorder(tex, {16, 16, 16, 16});
+  const Color kPanel{0.2f, 0.4f, 0.6f, 1};
+  ui::Image* image = u.Plate(u.Centred("Panel", {300, 120}), kPanel);
+  image->SetSprite(tex);
+  image->SetType(ui::Image::Type::Sliced);
+  image->SetBorder({32, 32, 32, 32});
+  u.Step();
+  u.Collect();
+  const float s = u.canvas->scaleFactor();
+  float plain = 0.f, textured = 0.f;
+  for (const engine::UiBatch& b : u.list.batches())
+    for (uint32_t k = b.firstIndex; k + 2 < b.firstIndex + b.indexCount; k += 3) {
+      const auto& v = u.list.vertices();
+      const auto& ix = u.list.indices();
+      const float a =
+          std::abs(Cross(v[ix[k]].position, v[ix[k + 1]].position, v[ix[k + 2]].position)) * 0.5f;
+      (b.texture ? textured : plain) += a;
+    }
+  // Of each 16-texel rim, 13 join the middle (16 less the 2 edge texels and
+  // the one filtering reaches): 26 of its 32 units.
+  const float middle = (300 - 64) * (120 - 64);
+  const float joined = 2 * (300 - 64) * 26 + 2 * (120 - 64) * 26;
+  EXPECT_NEAR(plain, (middle + joined) * s * s, 1.f);
+  EXPECT_NEAR(plain + textured, 300 * 120 * s * s, 1.f);
+  // The textured pieces keep the slices' mapping (u runs 0 to 0.25 over
+  // the left rim), and the left strip stops 3 texels in.
+  const ui::Rect r = image->rectTransform()->screenRect();
+  bool stripEnd = false;
+  for (const engine::UiBatch& b : u.list.batches()) {
+    if (!b.texture) continue;
+    for (uint32_t i = b.firstVertex; i < b.firstVertex + b.vertexCount; ++i) {
+      const UiVertex& v = u.list.vertices()[i];
+      if (v.position.x > r.center().x) continue;
+      EXPECT_NEAR(v.uv.x, (v.position.x - r.x) / (32 * s) * 0.25f, 1e-4f);
+      stripEnd = stripEnd || std::abs(v.position.x - (r.x + 6 * s)) < 1e-3f;
+    }
+  }
+  EXPECT_TRUE(stripEnd);
 }
 
 // A sliced sprite whose middle is one colour draws that middle as a plain
