@@ -950,6 +950,7 @@ std::string RuleOf(const std::string& f) {
       {"out of view", "view and taps"},
       {"cannot be tapped", "view and taps"},
       {"too many carrier states", "too many states"},
+      {"does not clear it", "game does not clear"},
   };
   for (const auto& [text, rule] : kRules)
     if (f.find(text) != std::string::npos) return rule;

@@ -10,12 +10,17 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
+#include "engine/platform/persistent_data.h"
+#include "game/assist/assist_records.h"
 #include "game/stage/assets_dir.h"
 #include "game/stage/stage_io.h"
 #include "solver/generator.h"
 #include "solver/verify.h"
 #include "solver_fixture.h"
+#include "support/temp_dir.h"
 
 namespace solver_test {
 namespace {
@@ -98,6 +103,30 @@ TEST(Generator, TheSameSeedGivesTheSameStage) {
   EXPECT_NE(solver::LayoutText(*a), solver::LayoutText(*c));
 }
 
+// Checking a candidate plays it in the game, which files its taps in the
+// play aids' records by save key: the candidates share one key while they
+// are checked, so a long search leaves one record, not one per candidate
+// (every write of a growing file slowed the search down).
+TEST(Generator, CandidatesLeaveOneRecordOfTapsHoweverManyArePlayed) {
+  testing_support::TempDir dir("generator-records-");
+  ASSERT_TRUE(dir.ok());
+  engine::PersistentData::SetDirectory(dir.path().string());
+  Veltrane::AssistRecords::ResetCacheForTesting();
+  engine::LogCapture quiet;
+  solver::StageWorld world;
+  solver::Rejections why;
+  const auto stage = GenerateStage(world, 4, 4, 3u, 3000, nullptr, &why);
+  ASSERT_NE(stage, nullptr) << why.Summary();
+  EXPECT_GT(why.tried, 20) << why.Summary();
+  const std::string text = testing_support::ReadAll(Veltrane::AssistRecords::FilePath());
+  const auto j = nlohmann::json::parse(text, nullptr, false);
+  ASSERT_TRUE(j.is_object() && j.contains("bestTaps")) << text;
+  EXPECT_LE(j["bestTaps"].size(), 1u) << text;
+  EXPECT_EQ(j["bestTaps"].count(stage->saveKey), 0u) << "the kept stage is new to the records";
+  engine::PersistentData::SetDirectory("");
+  Veltrane::AssistRecords::ResetCacheForTesting();
+}
+
 // Past a level's first two places the design rules bite: the candidate
 // has a wrong turn on offer, and the generator says why it turned the
 // others down, one reason for each.
@@ -136,6 +165,7 @@ TEST(Generator, RulesAreNamedForEachVerifierMessage) {
       {"FOCUS at (4, 0, 0) is lit in every state: nothing can change it", "every target changeable"},
       {"contains the layout of 1-1 (turned, mirrored or shifted)", "repeated layout"},
       {"BLOCK at (40, 0, 0) is out of view", "view and taps"},
+      {"the game does not clear it when its solution is tapped: gave up waiting", "game does not clear"},
       {"something else entirely", "build"},
   };
   for (const auto& [message, rule] : cases) EXPECT_EQ(solver::RuleOf(message), rule) << message;
