@@ -128,11 +128,11 @@ std::function<bool(float, float)> Number(int n) {
 // The number in the game's bold face, centred on a width x height picture;
 // without an installed font, the segment digits above.
 engine::TextureHandle PaintNumber(engine::TextureLibrary& lib, const std::string& name, int width, int height, int n) {
-  std::vector<uint8_t> px(static_cast<size_t>(width * height * 4), 0);
-  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-  if (!paint::StampText(px, width, height, std::to_string(n), static_cast<float>(height) * 0.95f))
+  // White: its alpha alone is kept.
+  std::vector<uint8_t> alpha(static_cast<size_t>(width * height), 0);
+  if (!paint::StampTextCoverage(alpha, width, height, std::to_string(n), static_cast<float>(height) * 0.95f))
     return paint::Coverage(lib, name, width, height, Number(n));
-  return lib.Add(name, width, height, std::move(px));
+  return lib.AddCoverage(name, width, height, std::move(alpha));
 }
 
 // --- clips -------------------------------------------------------------------

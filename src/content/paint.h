@@ -35,5 +35,8 @@ std::vector<engine::Vector2> StarPoints(float outer, float inner, engine::Vector
 // pixels high, blending by the glyphs' coverage. Answers false, leaving the
 // picture as it was, when no bold face is installed.
 bool StampText(std::vector<uint8_t>& px, int w, int h, std::string_view text, float em);
+// The same into a coverage picture (one byte a texel), keeping the larger
+// coverage where glyphs overlap: white text costs a quarter of the memory.
+bool StampTextCoverage(std::vector<uint8_t>& alpha, int w, int h, std::string_view text, float em);
 
 }  // namespace content::paint

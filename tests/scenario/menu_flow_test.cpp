@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/texture_library.h"
 #include "engine/ui/slider.h"
 #include "game/assist/palette.h"
 #include "game/menu/icon_new.h"
@@ -99,6 +100,36 @@ TEST_F(MenuTest, ChoosingStageOneOfLevelOneHandsItToTheGameScenesStageManager) {
   w.engine.sceneManager().LoadSceneNow("Game");
   sm = w.engine.FindWithTag("StageManager")->GetComponent<StageManager>();
   EXPECT_EQ(sm->stageData(), StageAt(0, 1));
+}
+
+// A sprite that is white wherever it shows only needs its alpha: kept as
+// RGBA it costs four times the memory, on the CPU and again in the GPU's
+// copy. Every sprite the menu and the game scene make is checked.
+TEST_F(MenuTest, EveryWhiteSpriteIsKeptAsCoverage) {
+  OpenMenu();
+  OpenLevel(0);
+  w.engine.sceneManager().LoadSceneNow("Game");
+  w.Step();
+  const auto& lib = w.engine.Get<engine::TextureLibrary>();
+  ASSERT_GT(lib.count(), 20);
+  for (uint32_t id = 1; id <= static_cast<uint32_t>(lib.count()); ++id) {
+    const engine::Texture* t = lib.Get(engine::TextureHandle{id});
+    ASSERT_NE(t, nullptr);
+    if (t->coverage) continue;
+    bool white = true;
+    for (size_t i = 0; white && i + 3 < t->pixels.size(); i += 4)
+      white = t->pixels[i + 3] == 0 || (t->pixels[i] == 255 && t->pixels[i + 1] == 255 && t->pixels[i + 2] == 255);
+    EXPECT_FALSE(white) << t->name << " is white throughout but kept as RGBA";
+  }
+  // The level numbers still carry their digits: solid ink and clear ground.
+  for (const engine::TextureHandle h : content::MenuAssets::Of(w.engine).sprites().levelNumbers) {
+    const engine::Texture* t = lib.Get(h);
+    ASSERT_NE(t, nullptr);
+    SCOPED_TRACE(t->name);
+    EXPECT_TRUE(t->coverage);
+    EXPECT_EQ(*std::max_element(t->pixels.begin(), t->pixels.end()), 255);
+    EXPECT_EQ(*std::min_element(t->pixels.begin(), t->pixels.end()), 0);
+  }
 }
 
 TEST_F(MenuTest, TheStageButtonsShowLockNewClearAndConfettiFromTheRecords) {
