@@ -128,11 +128,13 @@ std::function<bool(float, float)> Number(int n) {
 // The number in the game's bold face, centred on a width x height picture;
 // without an installed font, the segment digits above.
 engine::TextureHandle PaintNumber(engine::TextureLibrary& lib, const std::string& name, int width, int height, int n) {
+  if (!engine::ui::Fonts::Primary(engine::ui::FontStyle::Bold)) return paint::Coverage(lib, name, width, height, Number(n));
   // White: its alpha alone is kept.
-  std::vector<uint8_t> alpha(static_cast<size_t>(width * height), 0);
-  if (!paint::StampTextCoverage(alpha, width, height, std::to_string(n), static_cast<float>(height) * 0.95f))
-    return paint::Coverage(lib, name, width, height, Number(n));
-  return lib.AddCoverage(name, width, height, std::move(alpha));
+  return lib.AddPainted(name, width, height, true, [width, height, n] {
+    std::vector<uint8_t> alpha(static_cast<size_t>(width * height), 0);
+    paint::StampTextCoverage(alpha, width, height, std::to_string(n), static_cast<float>(height) * 0.95f);
+    return alpha;
+  });
 }
 
 // --- clips -------------------------------------------------------------------

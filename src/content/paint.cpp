@@ -8,8 +8,10 @@
 
 namespace content::paint {
 
-engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& name, int width, int height,
-                               const std::function<bool(float, float)>& inside, float halfSpan) {
+namespace {
+
+std::vector<uint8_t> PaintCoverage(int width, int height, const std::function<bool(float, float)>& inside,
+                                   float halfSpan) {
   constexpr int kSub = 4;
   // White throughout, so one byte a texel holds it (a coverage texture).
   std::vector<uint8_t> px(static_cast<size_t>(width * height));
@@ -26,7 +28,15 @@ engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& n
       px[static_cast<size_t>(row * width + col)] = static_cast<uint8_t>(255 * hits / (kSub * kSub));
     }
   }
-  return lib.AddCoverage(name, width, height, std::move(px));
+  return px;
+}
+
+}  // namespace
+
+engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& name, int width, int height,
+                               const std::function<bool(float, float)>& inside, float halfSpan) {
+  return lib.AddPainted(name, width, height, true,
+                        [=] { return PaintCoverage(width, height, inside, halfSpan); });
 }
 
 bool InPolygon(const std::vector<engine::Vector2>& poly, float x, float y) {
