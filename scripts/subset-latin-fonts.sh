@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates assets/fonts/DejaVuSans.ttf and DejaVuSans-Bold.ttf: DejaVu
-# Sans cut down to the European scripts and the common symbols, so each
+# Regenerates assets/fonts/DejaVuSans-Subset.ttf and
+# DejaVuSans-Bold-Subset.ttf: DejaVu Sans cut down to the European scripts and the common symbols, so each
 # game process holds under half a megabyte of faces instead of one and a
 # half (a face is read whole into memory). Commit the fonts it writes (the
 # build records their digests).
@@ -59,7 +59,7 @@ for face in DejaVuSans DejaVuSans-Bold; do
   source_font="$source_dir/$face.ttf"
   [ -f "$source_font" ] || { echo "no $source_font: apt-get install fonts-dejavu-core" >&2; exit 1; }
   # Characters the face lacks (the Japanese ones) are simply not kept.
-  pyftsubset "$source_font" --unicodes-file="$unicodes" --output-file="$root/assets/fonts/$face.ttf" \
+  pyftsubset "$source_font" --unicodes-file="$unicodes" --output-file="$root/assets/fonts/$face-Subset.ttf" \
     --no-hinting --layout-features= --legacy-kern --drop-tables+=GDEF,GSUB,GPOS,MATH,FFTM \
     --notdef-outline --name-IDs='*' --name-languages='*' --name-legacy
 done
