@@ -103,10 +103,5 @@ bool StampText(std::vector<uint8_t>& px, int w, int h, std::string_view text, fl
   });
 }
 
-bool StampTextCoverage(std::vector<uint8_t>& alpha, int w, int h, std::string_view text, float em) {
-  return Stamp(w, h, text, em, [&alpha](size_t texel, float k) {
-    alpha[texel] = std::max(alpha[texel], static_cast<uint8_t>(std::lround(k * 255.f)));
-  });
-}
 
 }  // namespace content::paint

@@ -20,7 +20,8 @@ namespace content::paint {
 
 // A white width x height sprite whose alpha is the share of 4 x 4 samples
 // a pixel that fall inside the shape, kept as a coverage texture (one byte
-// a texel). The shape is asked in shape space:
+// a texel). `inside` is kept to paint the sprite again (see
+// TextureLibrary::AddPainted), so it must own what it reads. The shape is asked in shape space:
 // [-halfSpan, halfSpan] on both axes, y up.
 engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& name, int width, int height,
                                const std::function<bool(float, float)>& inside, float halfSpan = 1.f);
@@ -35,8 +36,5 @@ std::vector<engine::Vector2> StarPoints(float outer, float inner, engine::Vector
 // pixels high, blending by the glyphs' coverage. Answers false, leaving the
 // picture as it was, when no bold face is installed.
 bool StampText(std::vector<uint8_t>& px, int w, int h, std::string_view text, float em);
-// The same into a coverage picture (one byte a texel), keeping the larger
-// coverage where glyphs overlap: white text costs a quarter of the memory.
-bool StampTextCoverage(std::vector<uint8_t>& alpha, int w, int h, std::string_view text, float em);
 
 }  // namespace content::paint

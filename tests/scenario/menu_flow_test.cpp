@@ -102,33 +102,34 @@ TEST_F(MenuTest, ChoosingStageOneOfLevelOneHandsItToTheGameScenesStageManager) {
   EXPECT_EQ(sm->stageData(), StageAt(0, 1));
 }
 
-// A sprite that is white wherever it shows only needs its alpha: kept as
-// RGBA it costs four times the memory, on the CPU and again in the GPU's
-// copy. Every sprite the menu and the game scene make is checked.
-TEST_F(MenuTest, EveryWhiteSpriteIsKeptAsCoverage) {
+// The menu's and the game scene's sprites are painted, so their CPU copies
+// can go once the GPU holds them: painted again they must come out the
+// same, or a renderer started anew would draw something else.
+TEST_F(MenuTest, EveryPaintedSpritePaintsTheSamePixelsAgain) {
   OpenMenu();
   OpenLevel(0);
   w.engine.sceneManager().LoadSceneNow("Game");
   w.Step();
   const auto& lib = w.engine.Get<engine::TextureLibrary>();
   ASSERT_GT(lib.count(), 20);
+  int painted = 0;
   for (uint32_t id = 1; id <= static_cast<uint32_t>(lib.count()); ++id) {
     const engine::Texture* t = lib.Get(engine::TextureHandle{id});
     ASSERT_NE(t, nullptr);
-    if (t->coverage) continue;
-    bool white = true;
-    for (size_t i = 0; white && i + 3 < t->pixels.size(); i += 4)
-      white = t->pixels[i + 3] == 0 || (t->pixels[i] == 255 && t->pixels[i + 1] == 255 && t->pixels[i + 2] == 255);
-    EXPECT_FALSE(white) << t->name << " is white throughout but kept as RGBA";
+    if (!t->paint) continue;
+    ++painted;
+    EXPECT_TRUE(t->paint() == t->pixels) << t->name;
   }
-  // The level numbers still carry their digits: solid ink and clear ground.
+  EXPECT_GT(painted, 20);
+  // The level numbers carry their digits: solid ink on a clear ground.
   for (const engine::TextureHandle h : content::MenuAssets::Of(w.engine).sprites().levelNumbers) {
     const engine::Texture* t = lib.Get(h);
     ASSERT_NE(t, nullptr);
-    SCOPED_TRACE(t->name);
-    EXPECT_TRUE(t->coverage);
-    EXPECT_EQ(*std::max_element(t->pixels.begin(), t->pixels.end()), 255);
-    EXPECT_EQ(*std::min_element(t->pixels.begin(), t->pixels.end()), 0);
+    ASSERT_TRUE(t->paint) << t->name;
+    uint8_t lo = 255, hi = 0;
+    for (size_t i = 3; i < t->pixels.size(); i += 4) lo = std::min(lo, t->pixels[i]), hi = std::max(hi, t->pixels[i]);
+    EXPECT_EQ(lo, 0) << t->name;
+    EXPECT_EQ(hi, 255) << t->name;
   }
 }
 
