@@ -34,8 +34,7 @@ int GlyphAtlas::BakeSize(float pixels) {
 void GlyphAtlas::Begin(TextureLibrary& textures) {
   if (m_textures != &textures || !textures.Get(m_texture)) {
     m_textures = &textures;
-    m_width = kInitialSize;
-    m_height = kInitialSize / 4;
+    m_width = m_height = kInitialSize;
     std::vector<uint8_t> coverage(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
     m_texture = textures.AddCoverage(kTextureName, m_width, m_height, std::move(coverage));
     if (Texture* t = textures.Edit(m_texture)) t->mipmaps = false;
@@ -60,15 +59,10 @@ void GlyphAtlas::Clear() {
 }
 
 bool GlyphAtlas::Grow() {
-  int w = m_width, h = m_height;
-  if (h < w)
-    h = std::min(w, h + w / 4);
-  else if (w < kMaxSize)
-    w *= 2;
-  else
-    return false;
+  if (m_width >= kMaxSize) return false;
   Texture* t = m_textures->Edit(m_texture);
   if (!t) return false;
+  const int w = m_width * 2, h = m_height * 2;
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   for (int y = 0; y < m_height; ++y)
     std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(w)],

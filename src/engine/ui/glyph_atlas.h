@@ -7,9 +7,7 @@
 // steps above 32 px so a label that grows and shrinks in an animation
 // reuses a handful of bitmaps instead of baking a new size every frame.
 //
-// The texture holds only the rows it needs: it starts a quarter as tall as
-// it is wide and, when full, grows a quarter of its width taller at a time
-// until square, then twice as wide (up to kMaxSize), keeping what it
+// When the texture is full it doubles (up to kMaxSize), keeping what it
 // holds; when it cannot grow, the glyphs that do not fit are left out of
 // that frame and the atlas is emptied at the start of the next one, which
 // bakes what is shown then. Lookups of glyphs already baked never allocate.
@@ -32,7 +30,7 @@ class FontFace;
 
 class GlyphAtlas : public Subsystem {
  public:
-  static constexpr int kInitialSize = 1024;  // wide, and kInitialSize / 4 tall
+  static constexpr int kInitialSize = 1024;
   static constexpr int kMaxSize = 2048;
   static constexpr int kMaxBakeSize = 256;
   static constexpr const char* kTextureName = "UiGlyphAtlas";

@@ -461,34 +461,6 @@ TEST(GlyphAtlas, BakeSizesFollowAFewSteps) {
   for (const Case& c : cases) EXPECT_EQ(ui::GlyphAtlas::BakeSize(c.pixels), c.bake) << c.pixels;
 }
 
-// The atlas is as tall as what it holds needs, a quarter of its width at a
-// time, and only then wider: a menu's worth of text takes 1024 x 768
-// texels, not a square megatexel (on the CPU and again on the GPU).
-TEST(GlyphAtlas, GrowsTallerByQuartersBeforeItGrowsWider) {
-  const ui::FontFace* face = ui::Fonts::Primary(ui::FontStyle::Normal);
-  if (!face) GTEST_SKIP() << "no font installed";
-  engine::TextureLibrary textures;
-  ui::GlyphAtlas atlas;
-  atlas.Begin(textures);
-  for (char c = '0'; c <= '9'; ++c) ASSERT_NE(atlas.Get(*face, face->GlyphIndex(static_cast<uint32_t>(c)), 24), nullptr);
-  const int w = ui::GlyphAtlas::kInitialSize;
-  EXPECT_EQ(atlas.width(), w);
-  EXPECT_EQ(atlas.height(), w / 4) << "small text fits the first strip";
-
-  std::vector<std::pair<int, int>> sizes{{atlas.width(), atlas.height()}};
-  for (char c = 'A'; c <= 'Z' && atlas.width() == w; ++c)
-    for (int s = 120; s <= 256 && atlas.width() == w; s += 8) {
-      ASSERT_NE(atlas.Get(*face, face->GlyphIndex(static_cast<uint32_t>(c)), s), nullptr);
-      if (sizes.back() != std::pair{atlas.width(), atlas.height()}) sizes.emplace_back(atlas.width(), atlas.height());
-    }
-  ASSERT_EQ(sizes.back().first, 2 * w) << "wider once square";
-  sizes.pop_back();
-  const std::vector<std::pair<int, int>> expected{{w, w / 4}, {w, w / 2}, {w, 3 * w / 4}, {w, w}};
-  EXPECT_EQ(sizes, expected);
-  const engine::Texture* t = textures.Get(atlas.texture());
-  EXPECT_EQ(t->pixels.size(), static_cast<size_t>(atlas.width()) * static_cast<size_t>(atlas.height()));
-}
-
 TEST(GlyphAtlas, GrowsKeepingItsGlyphsThenStartsOverWhenFull) {
   const ui::FontFace* face = ui::Fonts::Primary(ui::FontStyle::Normal);
   if (!face) GTEST_SKIP() << "no font installed";
