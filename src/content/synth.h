@@ -12,9 +12,6 @@
 namespace content::synth {
 
 inline constexpr int kRate = engine::AudioClip::kDefaultSampleRate;
-// The music's rate: its notes and their overtones lie far below half of it,
-// and the mixer resamples to the device.
-inline constexpr int kMusicRate = kRate / 2;
 
 // How a note sounds: its attack and release in seconds, how steeply it
 // decays over its length, and one overtone (its pitch as a multiple of the
@@ -30,8 +27,7 @@ struct Voice {
 // One note added into `buf`; a tail that runs past the end wraps to the
 // start, so a looped clip has no seam.
 void AddNote(std::vector<float>& buf, const Voice& voice, float start, float seconds, float freq, float amp);
-void AddNote(float* buf, size_t count, const Voice& voice, float start, float seconds, float freq, float amp,
-             int rate = kRate);
+void AddNote(float* buf, size_t count, const Voice& voice, float start, float seconds, float freq, float amp);
 
 std::shared_ptr<engine::AudioClip> MonoClip(const char* name, std::vector<float> samples);
 
