@@ -1,12 +1,7 @@
 # Run by CPack after installing into its staging folder and before packing
 # the .deb (CPACK_PRE_BUILD_SCRIPTS): the Debian layout differs from a plain
-# `cmake --install` in two places.
-#  - Games' programs live in /usr/games (a game's package must not put them
-#    in /usr/bin).
-#  - A shipped font that Debian packages byte for byte (the two DejaVu
-#    files) becomes a link to the system's copy, so the system holds one copy
-#    and the package depends on fonts-dejavu-core; the game still checks the
-#    linked file against the digest it recorded.
+# `cmake --install` in one place: games' programs live in /usr/games (a
+# game's package must not put them in /usr/bin).
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 if(NOT IS_DIRECTORY "${root}/usr/bin")
   # A component layout puts the tree one level down.
@@ -25,13 +20,3 @@ foreach(program ${programs})
 endforeach()
 file(REMOVE_RECURSE "${root}/usr/bin")
 
-foreach(pair ${CPACK_GLINTMAZE_LINKED_FONTS})
-  string(REPLACE "=" ";" pair "${pair}")
-  list(GET pair 0 name)
-  list(GET pair 1 target)
-  set(font "${root}/usr/share/glintmaze/assets/fonts/${name}")
-  file(REMOVE "${font}")
-  # Relative, as Debian wants links inside one top-level folder.
-  file(RELATIVE_PATH relative "/usr/share/glintmaze/assets/fonts" "${target}")
-  file(CREATE_LINK "${relative}" "${font}" SYMBOLIC)
-endforeach()

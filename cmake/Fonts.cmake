@@ -2,13 +2,13 @@
 # here into the engine so a damaged or replaced file is refused before the
 # rasteriser parses it. Changing a font file re-runs this step.
 set(GLINTMAZE_FONTS_DIR ${PROJECT_SOURCE_DIR}/assets/fonts)
-set(GLINTMAZE_FONT_FILES DejaVuSans.ttf DejaVuSans-Bold.ttf VL-Gothic-Subset.ttf)
+set(GLINTMAZE_FONT_FILES DejaVuSans-Subset.ttf DejaVuSans-Bold-Subset.ttf VL-Gothic-Subset.ttf)
 
 set(font_digest_entries "")
 foreach(font ${GLINTMAZE_FONT_FILES})
   set(font_path ${GLINTMAZE_FONTS_DIR}/${font})
   if(NOT EXISTS ${font_path})
-    message(FATAL_ERROR "Missing ${font_path} (scripts/subset-japanese-font.sh makes the Japanese one)")
+    message(FATAL_ERROR "Missing ${font_path} (scripts/subset-latin-fonts.sh and scripts/subset-japanese-font.sh make them)")
   endif()
   file(SHA256 ${font_path} digest)
   string(APPEND font_digest_entries "      {\"${font}\", \"${digest}\"},\n")

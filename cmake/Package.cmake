@@ -32,24 +32,9 @@ target. 100 stages in 10 levels, with tutorials, music and saves.
 Includes ${glintmaze_tools}.")
 
 # libepoxy opens the OpenGL and EGL libraries at run time, so no linker
-# dependency names them. The game ships its fonts; the two DejaVu files are
-# links to fonts-dejavu-core's where that package holds the same bytes as
-# the shipped copies (checked here, on the building machine).
+# dependency names them. The game ships its fonts, cut down to what it
+# draws (no system package holds the same files).
 set(glintmaze_runtime "libgl1, libegl1")
-set(CPACK_GLINTMAZE_LINKED_FONTS)
-foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-  set(system_font /usr/share/fonts/truetype/dejavu/${font})
-  if(EXISTS ${system_font})
-    file(SHA256 ${system_font} system_digest)
-    file(SHA256 ${GLINTMAZE_FONTS_DIR}/${font} shipped_digest)
-    if(system_digest STREQUAL shipped_digest)
-      list(APPEND CPACK_GLINTMAZE_LINKED_FONTS "${font}=${system_font}")
-    endif()
-  endif()
-endforeach()
-if(CPACK_GLINTMAZE_LINKED_FONTS)
-  string(APPEND glintmaze_runtime ", fonts-dejavu-core")
-endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebLayout.cmake)
 find_program(GLINTMAZE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(GLINTMAZE_FILE_TOOL file)

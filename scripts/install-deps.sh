@@ -14,8 +14,8 @@ packages=(
   # The save tests check files with the command-line tools too.
   openssl gzip
   # The game ships its fonts; these system faces are what it falls back to
-  # (the tests check them too), and the package links its DejaVu files to
-  # fonts-dejavu-core's.
+  # (the tests check them too), and what scripts/subset-latin-fonts.sh cuts
+  # the shipped DejaVu faces from.
   fonts-dejavu-core fonts-ipafont-gothic
   # OpenGL under a software rasteriser: GLX for the window, EGL for
   # offscreen frames (screenshots of headless runs, pixel tests), and an X

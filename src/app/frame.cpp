@@ -106,6 +106,17 @@ void GiveBackFreePages() {
 
 }  // namespace
 
+// A painted sprite needs no CPU copy once the GPU holds one: it is painted
+// again should the GPU need it anew. Looked at only after frames that made
+// GPU copies.
+void FrameRunner::ReleaseUploadedTextures() {
+  const engine::gl::GlRenderer* renderer = m_parts.renderer;
+  if (renderer->textureUploads() == m_uploadsSeen) return;
+  m_uploadsSeen = renderer->textureUploads();
+  m_parts.engine->Get<engine::TextureLibrary>().ReleaseCopies(
+      [renderer](engine::TextureHandle h, uint32_t revision) { return renderer->HoldsTexture(h.id, revision); });
+}
+
 bool FrameRunner::Run() {
   if (m_over || (m_frameLimit >= 0 && m_frame >= m_frameLimit)) return false;
   engine::Engine& eng = *m_parts.engine;
@@ -169,6 +180,7 @@ bool FrameRunner::Run() {
     m_list.Collect(eng);
     m_parts.renderer->Render(m_list, eng.Get<engine::MeshLibrary>(), eng.Get<engine::TextureLibrary>(), 0,
                              window->drawableWidth(), window->drawableHeight());
+    ReleaseUploadedTextures();
   } else if (timed) {
     // Headless, a frame costs the game and the draw list short of the GPU.
     m_list.Collect(eng);

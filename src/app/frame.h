@@ -6,6 +6,8 @@
 // only in what comes between frames (a sleep, nothing, the browser).
 #pragma once
 
+#include <cstdint>
+
 #include <chrono>
 #include <vector>
 
@@ -74,6 +76,7 @@ class FrameRunner {
 
  private:
   class Pointer;
+  void ReleaseUploadedTextures();
 
   const Options& m_options;
   FrameParts m_parts;
@@ -87,6 +90,7 @@ class FrameRunner {
   bool m_sceneBuilt = false;
   int m_framesSinceTrim = 0;
   int m_sceneLoadedId = -1;
+  uint64_t m_uploadsSeen = 0;
   double m_pause = 0.0;
   std::chrono::steady_clock::time_point m_last;
   engine::RenderList m_list;

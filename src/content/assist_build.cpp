@@ -196,7 +196,7 @@ void AssistAssets::Build(engine::Engine& e) {
     m_glyphMeshes[static_cast<size_t>(g)] = meshes.Add(std::string("glyph") + GlyphName(glyph), GlyphMesh(outline));
     m_glyphSprites[static_cast<size_t>(g)] =
         paint::Coverage(sprites, std::string("Glyph") + GlyphName(glyph), 64, 64,
-                        [&outline](float x, float y) { return paint::InPolygon(outline, x, y); }, kGlyphHalfSpan);
+                        [outline](float x, float y) { return paint::InPolygon(outline, x, y); }, kGlyphHalfSpan);
   }
   // A ring round the object to tap.
   m_marker = paint::Coverage(

@@ -171,15 +171,18 @@ engine::TextureHandle SoftGlowSprite(engine::Engine& e) {
   if (engine::TextureHandle found = lib.Find("SoftGlow")) return found;
   constexpr int kSize = 128;
   constexpr float kRim = 48.f;
-  std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4), 255);
-  for (int row = 0; row < kSize; ++row)
-    for (int col = 0; col < kSize; ++col) {
-      const Vector2 p(static_cast<float>(col) + 0.5f - kSize * 0.5f, static_cast<float>(row) + 0.5f - kSize * 0.5f);
-      const Vector2 q = glm::max(glm::abs(p) - Vector2(kSize * 0.5f - kRim), Vector2(0.f));
-      const float fade = 1.f - std::clamp(glm::length(q) / kRim, 0.f, 1.f);
-      px[static_cast<size_t>((row * kSize + col) * 4 + 3)] = static_cast<uint8_t>(std::lround(fade * fade * 255.f));
-    }
-  const engine::TextureHandle h = lib.Add("SoftGlow", kSize, kSize, std::move(px));
+  // RGBA, as the level numbers: it is drawn large, round the result plate.
+  const engine::TextureHandle h = lib.AddPainted("SoftGlow", kSize, kSize, false, [] {
+    std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4), 255);
+    for (int row = 0; row < kSize; ++row)
+      for (int col = 0; col < kSize; ++col) {
+        const Vector2 p(static_cast<float>(col) + 0.5f - kSize * 0.5f, static_cast<float>(row) + 0.5f - kSize * 0.5f);
+        const Vector2 q = glm::max(glm::abs(p) - Vector2(kSize * 0.5f - kRim), Vector2(0.f));
+        const float fade = 1.f - std::clamp(glm::length(q) / kRim, 0.f, 1.f);
+        px[static_cast<size_t>((row * kSize + col) * 4 + 3)] = static_cast<uint8_t>(std::lround(fade * fade * 255.f));
+      }
+    return px;
+  });
   lib.SetBorder(h, engine::Vector4(kRim));
   return h;
 }

@@ -87,11 +87,15 @@ std::vector<uint8_t> PaintLayers(int w, int h, const std::vector<Layer>& layers)
 
 // A white icon: kept as a coverage texture (its alpha alone), a quarter of
 // the memory.
-engine::TextureHandle Paint(engine::TextureLibrary& lib, const char* name, int size, Field field) {
-  const std::vector<uint8_t> rgba = PaintLayers(size, size, {{std::move(field), engine::Color::White()}});
+std::vector<uint8_t> PaintAlpha(int size, const Field& field) {
+  const std::vector<uint8_t> rgba = PaintLayers(size, size, {{field, engine::Color::White()}});
   std::vector<uint8_t> alpha(rgba.size() / 4);
   for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[4 * i + 3];
-  return lib.AddCoverage(name, size, size, std::move(alpha));
+  return alpha;
+}
+
+engine::TextureHandle Paint(engine::TextureLibrary& lib, const char* name, int size, Field field) {
+  return lib.AddPainted(name, size, size, true, [size, field = std::move(field)] { return PaintAlpha(size, field); });
 }
 
 // A rounded triangle pointing up, turned clockwise by quarter turns.
@@ -125,13 +129,15 @@ const IconSprites& Icons::Of(engine::Engine& engine) {
 
   // "NEW" on a warm pill, in its own colours.
   {
-    const int w = 128, h = 64;
-    auto px = PaintLayers(w, h,
-                          {{[](Vector2 p) { return Box(p, {0.96f, 0.46f}, 0.46f); }, {1.f, 0.32f, 0.22f, 1.f}},
-                           {[](Vector2 p) { return std::abs(Box(p, {0.96f, 0.46f}, 0.46f) + 0.035f) - 0.02f; },
-                            {1.f, 0.82f, 0.5f, 0.7f}}});
-    paint::StampText(px, w, h, "NEW", 38.f);
-    s.newBadge = lib.Add("IconNew", w, h, std::move(px));
+    constexpr int w = 128, h = 64;
+    s.newBadge = lib.AddPainted("IconNew", w, h, false, [] {
+      auto px = PaintLayers(w, h,
+                            {{[](Vector2 p) { return Box(p, {0.96f, 0.46f}, 0.46f); }, {1.f, 0.32f, 0.22f, 1.f}},
+                             {[](Vector2 p) { return std::abs(Box(p, {0.96f, 0.46f}, 0.46f) + 0.035f) - 0.02f; },
+                              {1.f, 0.82f, 0.5f, 0.7f}}});
+      paint::StampText(px, w, h, "NEW", 38.f);
+      return px;
+    });
   }
 
   s.check = Paint(lib, "IconCheck", 128, [](Vector2 p) {
@@ -187,8 +193,9 @@ const IconSprites& Icons::Of(engine::Engine& engine) {
     return Union(ring, Polygon(p, head) - 0.03f);
   });
 
-  s.circle = Paint(lib, "Circle", 128, [](Vector2 p) { return Circle(p, 0.97f); });
-  lib.AddCoverage("Disc", 128, 128, std::vector<uint8_t>(lib.Get(s.circle)->pixels));
+  const Field disc = [](Vector2 p) { return Circle(p, 0.97f); };
+  s.circle = Paint(lib, "Circle", 128, disc);
+  Paint(lib, "Disc", 128, disc);
   s.ring = Paint(lib, "Ring", 128, [](Vector2 p) { return std::abs(Circle(p, 0.86f)) - 0.1f; });
   // 64 pixels with a 24-pixel rim: the corners' radius is the rim less a
   // pixel of smoothing room.

@@ -128,11 +128,15 @@ std::function<bool(float, float)> Number(int n) {
 // The number in the game's bold face, centred on a width x height picture;
 // without an installed font, the segment digits above.
 engine::TextureHandle PaintNumber(engine::TextureLibrary& lib, const std::string& name, int width, int height, int n) {
-  std::vector<uint8_t> px(static_cast<size_t>(width * height * 4), 0);
-  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-  if (!paint::StampText(px, width, height, std::to_string(n), static_cast<float>(height) * 0.95f))
-    return paint::Coverage(lib, name, width, height, Number(n));
-  return lib.Add(name, width, height, std::move(px));
+  if (!engine::ui::Fonts::Primary(engine::ui::FontStyle::Bold)) return paint::Coverage(lib, name, width, height, Number(n));
+  // Kept as RGBA although white: a software rasteriser draws RGBA sprites
+  // on its fast path, and these are large on the level list.
+  return lib.AddPainted(name, width, height, false, [width, height, n] {
+    std::vector<uint8_t> px(static_cast<size_t>(width * height * 4), 0);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    paint::StampText(px, width, height, std::to_string(n), static_cast<float>(height) * 0.95f);
+    return px;
+  });
 }
 
 // --- clips -------------------------------------------------------------------

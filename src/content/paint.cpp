@@ -8,8 +8,10 @@
 
 namespace content::paint {
 
-engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& name, int width, int height,
-                               const std::function<bool(float, float)>& inside, float halfSpan) {
+namespace {
+
+std::vector<uint8_t> PaintCoverage(int width, int height, const std::function<bool(float, float)>& inside,
+                                   float halfSpan) {
   constexpr int kSub = 4;
   // White throughout, so one byte a texel holds it (a coverage texture).
   std::vector<uint8_t> px(static_cast<size_t>(width * height));
@@ -26,7 +28,15 @@ engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& n
       px[static_cast<size_t>(row * width + col)] = static_cast<uint8_t>(255 * hits / (kSub * kSub));
     }
   }
-  return lib.AddCoverage(name, width, height, std::move(px));
+  return px;
+}
+
+}  // namespace
+
+engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& name, int width, int height,
+                               const std::function<bool(float, float)>& inside, float halfSpan) {
+  return lib.AddPainted(name, width, height, true,
+                        [=] { return PaintCoverage(width, height, inside, halfSpan); });
 }
 
 bool InPolygon(const std::vector<engine::Vector2>& poly, float x, float y) {
@@ -48,7 +58,12 @@ std::vector<engine::Vector2> StarPoints(float outer, float inner, engine::Vector
   return p;
 }
 
-bool StampText(std::vector<uint8_t>& px, int w, int h, std::string_view text, float em) {
+namespace {
+
+// Lays `text` out in the bold face over the middle of a w x h picture and
+// hands each covered texel inside it, with its coverage (0..1), to `put`.
+template <typename Put>
+bool Stamp(int w, int h, std::string_view text, float em, Put put) {
   const engine::ui::FontFace* face = engine::ui::Fonts::Primary(engine::ui::FontStyle::Bold);
   if (!face) return false;
   float width = 0.f;
@@ -69,16 +84,24 @@ bool StampText(std::vector<uint8_t>& px, int w, int h, std::string_view text, fl
         for (int x = 0; x < gw; ++x) {
           const int tx = ox + x, ty = oy + y;
           if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
-          uint8_t* o = &px[static_cast<size_t>((ty * w + tx) * 4)];
-          const float k = static_cast<float>(cover[static_cast<size_t>(y * gw + x)]) / 255.f;
-          for (int ch = 0; ch < 3; ++ch)
-            o[ch] = static_cast<uint8_t>(std::lround(static_cast<float>(o[ch]) * (1.f - k) + 255.f * k));
-          o[3] = std::max(o[3], static_cast<uint8_t>(std::lround(k * 255.f)));
+          put(static_cast<size_t>(ty * w + tx), static_cast<float>(cover[static_cast<size_t>(y * gw + x)]) / 255.f);
         }
     }
     pen += face->AdvanceEm(g) * em;
   }
   return true;
 }
+
+}  // namespace
+
+bool StampText(std::vector<uint8_t>& px, int w, int h, std::string_view text, float em) {
+  return Stamp(w, h, text, em, [&px](size_t texel, float k) {
+    uint8_t* o = &px[texel * 4];
+    for (int ch = 0; ch < 3; ++ch)
+      o[ch] = static_cast<uint8_t>(std::lround(static_cast<float>(o[ch]) * (1.f - k) + 255.f * k));
+    o[3] = std::max(o[3], static_cast<uint8_t>(std::lround(k * 255.f)));
+  });
+}
+
 
 }  // namespace content::paint

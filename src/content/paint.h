@@ -20,7 +20,8 @@ namespace content::paint {
 
 // A white width x height sprite whose alpha is the share of 4 x 4 samples
 // a pixel that fall inside the shape, kept as a coverage texture (one byte
-// a texel). The shape is asked in shape space:
+// a texel). `inside` is kept to paint the sprite again (see
+// TextureLibrary::AddPainted), so it must own what it reads. The shape is asked in shape space:
 // [-halfSpan, halfSpan] on both axes, y up.
 engine::TextureHandle Coverage(engine::TextureLibrary& lib, const std::string& name, int width, int height,
                                const std::function<bool(float, float)>& inside, float halfSpan = 1.f);

@@ -41,20 +41,11 @@ if [ -e "$root/usr/games/glintmaze-editor" ]; then
   [ -s "$root/usr/share/man/man6/glintmaze-editor.6.gz" ] || fail "the stage editor has no manual page"
   dpkg-deb -f "$deb" Description | grep -q glintmaze-editor || fail "the description does not name the stage editor"
 fi
-# The DejaVu faces are the package's own files or links to the system's
-# same files (then the package depends on fonts-dejavu-core, and the scratch
-# root gets that package's files, as an install would).
-for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+# The faces the game ships are the package's own files (cut down, so no
+# system package holds them).
+for font in DejaVuSans-Subset.ttf DejaVuSans-Bold-Subset.ttf VL-Gothic-Subset.ttf; do
   f="$root/usr/share/glintmaze/assets/fonts/$font"
-  if [ -L "$f" ]; then
-    target=$(realpath -m "/usr/share/glintmaze/assets/fonts/$(readlink "$f")")
-    [[ ",$depends," =~ [,\ ]fonts-dejavu-core[\ ,\(] ]] || fail "$font is a link but Depends lacks fonts-dejavu-core"
-    dpkg -S "$target" 2>/dev/null | grep -q '^fonts-dejavu-core:' || fail "$font links to $target, not a file of fonts-dejavu-core"
-    mkdir -p "$root$(dirname "$target")"
-    cp "$target" "$root$target"
-  else
-    [ -s "$f" ] || fail "the package lacks $font"
-  fi
+  [ -f "$f" ] && [ ! -L "$f" ] && [ -s "$f" ] || fail "the package lacks $font"
 done
 # Debian's own check of the package: no error and no warning.
 if command -v lintian >/dev/null; then

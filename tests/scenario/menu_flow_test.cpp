@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/texture_library.h"
 #include "engine/ui/slider.h"
 #include "game/assist/palette.h"
 #include "game/menu/icon_new.h"
@@ -99,6 +100,37 @@ TEST_F(MenuTest, ChoosingStageOneOfLevelOneHandsItToTheGameScenesStageManager) {
   w.engine.sceneManager().LoadSceneNow("Game");
   sm = w.engine.FindWithTag("StageManager")->GetComponent<StageManager>();
   EXPECT_EQ(sm->stageData(), StageAt(0, 1));
+}
+
+// The menu's and the game scene's sprites are painted, so their CPU copies
+// can go once the GPU holds them: painted again they must come out the
+// same, or a renderer started anew would draw something else.
+TEST_F(MenuTest, EveryPaintedSpritePaintsTheSamePixelsAgain) {
+  OpenMenu();
+  OpenLevel(0);
+  w.engine.sceneManager().LoadSceneNow("Game");
+  w.Step();
+  const auto& lib = w.engine.Get<engine::TextureLibrary>();
+  ASSERT_GT(lib.count(), 20);
+  int painted = 0;
+  for (uint32_t id = 1; id <= static_cast<uint32_t>(lib.count()); ++id) {
+    const engine::Texture* t = lib.Get(engine::TextureHandle{id});
+    ASSERT_NE(t, nullptr);
+    if (!t->paint) continue;
+    ++painted;
+    EXPECT_TRUE(t->paint() == t->pixels) << t->name;
+  }
+  EXPECT_GT(painted, 20);
+  // The level numbers carry their digits: solid ink on a clear ground.
+  for (const engine::TextureHandle h : content::MenuAssets::Of(w.engine).sprites().levelNumbers) {
+    const engine::Texture* t = lib.Get(h);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->paint) << t->name;
+    uint8_t lo = 255, hi = 0;
+    for (size_t i = 3; i < t->pixels.size(); i += 4) lo = std::min(lo, t->pixels[i]), hi = std::max(hi, t->pixels[i]);
+    EXPECT_EQ(lo, 0) << t->name;
+    EXPECT_EQ(hi, 255) << t->name;
+  }
 }
 
 TEST_F(MenuTest, TheStageButtonsShowLockNewClearAndConfettiFromTheRecords) {

@@ -443,13 +443,22 @@ unsigned GlRenderer::TextureFor(const TextureLibrary& textures, uint32_t handle)
   if (handle >= m_textures.size()) m_textures.resize(handle + 1);
   GpuTexture& g = m_textures[handle];
   if (g.id && g.revision == t->revision) return g.id;
+  // A texture whose CPU copy was let go is painted again for the upload
+  // (a context made anew); the pixels go again with the upload.
+  std::vector<uint8_t> repainted;
+  if (t->released) {
+    repainted = textures.Repaint(TextureHandle{handle});
+    if (repainted.empty()) return 0;
+  }
+  const uint8_t* pixels = t->released ? repainted.data() : t->pixels.data();
   if (!g.id) glGenTextures(1, &g.id);
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (t->coverage)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  ++m_textureUploads;
   if (t->mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

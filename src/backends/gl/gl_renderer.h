@@ -94,6 +94,13 @@ class GlRenderer {
 
   // Draw calls of the last frame.
   int drawCalls() const { return m_drawCalls; }
+  // Whether this renderer holds a GPU copy of that revision of a texture
+  // (the library may then let go of its own), and how many copies it has
+  // made so far (a caller checks the former only when this moved).
+  bool HoldsTexture(uint32_t handle, uint32_t revision) const {
+    return handle < m_textures.size() && m_textures[handle].id && m_textures[handle].revision == revision;
+  }
+  uint64_t textureUploads() const { return m_textureUploads; }
 
  private:
   struct Program {
@@ -205,6 +212,7 @@ class GlRenderer {
   float m_veilKeep = 1.f;              // one minus its alpha
   Matrix4 m_viewProj{1.f};
   int m_drawCalls = 0;
+  uint64_t m_textureUploads = 0;
 };
 
 }  // namespace engine::gl

@@ -16,6 +16,48 @@ TextureHandle TextureLibrary::AddCoverage(std::string name, int width, int heigh
   return Store(std::move(name), width, height, std::move(coverage), true);
 }
 
+TextureHandle TextureLibrary::AddPainted(std::string name, int width, int height, bool coverage,
+                                        std::function<std::vector<uint8_t>()> paint) {
+  if (!paint) {
+    Log::Write(LogLevel::Warning, "Warning - TextureLibrary::AddPainted() - No painter for " + name + "...");
+    return {};
+  }
+  const TextureHandle h = Store(std::move(name), width, height, paint(), coverage);
+  if (Texture* t = Edit(h)) t->paint = std::move(paint);
+  return h;
+}
+
+std::vector<uint8_t> TextureLibrary::Repaint(TextureHandle handle) const {
+  const Texture* t = Get(handle);
+  if (!t || !t->released || !t->paint) return {};
+  std::vector<uint8_t> px = t->paint();
+  const size_t bytes = t->coverage ? 1u : 4u;
+  if (px.size() != static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * bytes) {
+    Log::Write(LogLevel::Warning,
+               "Warning - TextureLibrary::Repaint() - The painter of " + t->name + " made pixels of another size...");
+    return {};
+  }
+  return px;
+}
+
+bool TextureLibrary::Restore(Texture& t) {
+  if (!t.released) return true;
+  const auto id = static_cast<uint32_t>(&t - m_textures.data()) + 1;
+  std::vector<uint8_t> px = Repaint(TextureHandle{id});
+  if (px.empty()) return false;
+  t.pixels = std::move(px);
+  t.released = false;
+  return true;
+}
+
+void TextureLibrary::ReleaseCopy(Texture& t) {
+  // The check drawing asks for is made while the pixels are here.
+  Color unused;
+  PlainCenter(TextureHandle{static_cast<uint32_t>(&t - m_textures.data()) + 1}, t.border, unused);
+  std::vector<uint8_t>().swap(t.pixels);
+  t.released = true;
+}
+
 TextureHandle TextureLibrary::Store(std::string name, int width, int height, std::vector<uint8_t> pixels,
                                     bool coverage) {
   const size_t bytes = coverage ? 1u : 4u;
@@ -30,6 +72,9 @@ TextureHandle TextureLibrary::Store(std::string name, int width, int height, std
     t.height = height;
     t.pixels = std::move(pixels);
     t.coverage = coverage;
+    // New pixels from elsewhere: the old painter no longer makes them.
+    t.paint = nullptr;
+    t.released = false;
     ++t.revision;
     return TextureHandle{it->second};
   }
@@ -56,22 +101,27 @@ const Texture* TextureLibrary::Get(TextureHandle handle) const {
 
 Texture* TextureLibrary::Edit(TextureHandle handle) {
   if (handle.id == 0 || handle.id > m_textures.size()) return nullptr;
-  return &m_textures[handle.id - 1];
+  Texture& t = m_textures[handle.id - 1];
+  return Restore(t) ? &t : nullptr;
 }
 
+// Neither needs the pixels, so neither paints a released copy again.
 void TextureLibrary::MarkChanged(TextureHandle handle) {
-  if (Texture* t = Edit(handle)) ++t->revision;
+  if (handle.id != 0 && handle.id <= m_textures.size()) ++m_textures[handle.id - 1].revision;
 }
 
 void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {
-  if (Texture* t = Edit(handle)) t->border = border;
+  if (handle.id != 0 && handle.id <= m_textures.size()) m_textures[handle.id - 1].border = border;
 }
 
 const Texture::CenterCheck* TextureLibrary::Check(TextureHandle handle, const Vector4& b) {
-  Texture* t = Edit(handle);
-  if (!t) return nullptr;
+  if (handle.id == 0 || handle.id > m_textures.size()) return nullptr;
+  Texture* t = &m_textures[handle.id - 1];
   Texture::CenterCheck& c = t->center;
   if (c.revision == t->revision && c.border == b) return &c;
+  // Other rims than those checked before the copy went: painted again for
+  // the check (once; the answer is kept).
+  if (!Restore(*t)) return nullptr;
   c = {t->revision, b, false, Color(), Vector4(0.f)};
   const int w = t->width, h = t->height;
   const size_t bytes = t->coverage ? 1u : 4u;

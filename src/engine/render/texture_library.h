@@ -37,6 +37,13 @@ struct Texture {
   // mipmaps costs a software rasteriser dearly on large UI panels (and
   // their generation delays the first frame), so they are asked for.
   bool mipmaps = false;
+  // Paints the pixels again, for a texture made by AddPainted: its CPU copy
+  // may go once the GPU holds it (ReleaseCopies), and comes back from here
+  // when it is needed again (a new GPU copy after the context was lost, an
+  // edit, a check of other rims).
+  std::function<std::vector<uint8_t>()> paint;
+  // The CPU copy is gone: `pixels` is empty until it is painted again.
+  bool released = false;
   // What PlainCenter and RimReach last found, for this revision and these
   // rims.
   struct CenterCheck {
@@ -57,13 +64,31 @@ class TextureLibrary : public Subsystem {
   TextureHandle Add(std::string name, int width, int height, std::vector<uint8_t> rgbaPixels);
   // A coverage texture (see Texture::coverage): width * height bytes.
   TextureHandle AddCoverage(std::string name, int width, int height, std::vector<uint8_t> coverage);
+  // A texture whose pixels `paint` makes (RGBA, or one byte a texel when
+  // `coverage`), painted now and kept as the way to paint them again, so
+  // its CPU copy can go once the GPU holds one (ReleaseCopies). `paint`
+  // must make the same pixels every time.
+  TextureHandle AddPainted(std::string name, int width, int height, bool coverage,
+                           std::function<std::vector<uint8_t>()> paint);
+  // Lets go of the CPU copy of every painted texture whose current
+  // revision `held(handle, revision)` says the GPU holds; answers the bytes
+  // freed. The rims' plain-middle check is made first, so drawing goes on
+  // without the copy. Never allocates.
+  template <typename Held>
+  size_t ReleaseCopies(Held&& held);
+  // The pixels of a texture whose CPU copy was let go, painted again (as
+  // the texture's format); empty for a texture that still has its copy or
+  // has no painter. For a GPU backend making a new copy.
+  std::vector<uint8_t> Repaint(TextureHandle handle) const;
   // No texture when the name is unknown. Never allocates.
   TextureHandle Find(std::string_view name) const;
-  // Null for no texture or an unknown handle.
+  // Null for no texture or an unknown handle. A painted texture's pixels
+  // are empty once its CPU copy is let go (Texture::released).
   const Texture* Get(TextureHandle handle) const;
   // For code that draws into a texture in place (the UI's glyph atlas):
   // the texture to change, then MarkChanged so the GPU copy is refreshed.
-  // The pointer is good until the next Add.
+  // A CPU copy that was let go is painted again first. The pointer is good
+  // until the next Add.
   Texture* Edit(TextureHandle handle);
   void MarkChanged(TextureHandle handle);
   // Whether the middle of the texture sliced with these rims (pixels:
@@ -89,9 +114,25 @@ class TextureLibrary : public Subsystem {
   // or the rims changed.
   const Texture::CenterCheck* Check(TextureHandle handle, const Vector4& border);
   TextureHandle Store(std::string name, int width, int height, std::vector<uint8_t> pixels, bool coverage);
+  // Puts a released texture's pixels back; false when its painter fails.
+  bool Restore(Texture& t);
+  void ReleaseCopy(Texture& t);
 
   std::vector<Texture> m_textures;  // handle id - 1
   std::map<std::string, uint32_t, std::less<>> m_byName;
 };
+
+template <typename Held>
+size_t TextureLibrary::ReleaseCopies(Held&& held) {
+  size_t freed = 0;
+  for (size_t i = 0; i < m_textures.size(); ++i) {
+    Texture& t = m_textures[i];
+    if (t.released || !t.paint || t.pixels.empty() || !held(TextureHandle{static_cast<uint32_t>(i + 1)}, t.revision))
+      continue;
+    freed += t.pixels.capacity();
+    ReleaseCopy(t);
+  }
+  return freed;
+}
 
 }  // namespace engine

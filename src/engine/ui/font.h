@@ -116,8 +116,8 @@ class Fonts {
   // Drops the faces loaded so far, like SetSources.
   static void SetAssetsDirectory(std::filesystem::path dir);
   // The shipped faces' file names under fonts/, per role.
-  static constexpr const char* kRegularFile = "DejaVuSans.ttf";
-  static constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
+  static constexpr const char* kRegularFile = "DejaVuSans-Subset.ttf";
+  static constexpr const char* kBoldFile = "DejaVuSans-Bold-Subset.ttf";
   static constexpr const char* kFallbackFile = "VL-Gothic-Subset.ttf";
   // A shipped file under the assets folder with its recorded digest.
   static FontSource Shipped(const char* fileName);

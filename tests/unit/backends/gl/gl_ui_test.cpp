@@ -13,6 +13,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -173,6 +174,48 @@ TEST_F(GlUi, AnImageFillsItsRectangleAtEveryResolution) {
     for (const auto& [x, y] : {std::pair{left, midY}, {right, midY}, {midX, bottom}, {midX, top}})
       EXPECT_TRUE(IsBackground(At(x, y))) << x << "," << y << " " << Str(At(x, y)) << " " << where;
   }
+}
+
+// A painted sprite's CPU copy goes once the GPU holds it; the sprite still
+// draws, and a renderer started anew (a lost context) paints it again for
+// its upload without the library keeping the copy.
+TEST_F(GlUi, APaintedSpriteDrawsAfterItsCpuCopyIsGoneAndAfterTheRendererStartsAnew) {
+  auto& textures = w.engine.Get<engine::TextureLibrary>();
+  int painted = 0;
+  const engine::TextureHandle sprite = textures.AddPainted("Painted", 8, 8, false, [&painted] {
+    ++painted;
+    std::vector<uint8_t> px(8 * 8 * 4, 255);
+    for (size_t i = 0; i < px.size(); i += 4) px[i + 1] = 128, px[i + 2] = 0;  // orange
+    return px;
+  });
+  auto* image = Element("Sprite", {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject()->AddComponent<ui::Image>();
+  image->SetSprite(sprite);
+  const auto release = [&] {
+    return textures.ReleaseCopies(
+        [this](engine::TextureHandle h, uint32_t revision) { return renderer.HoldsTexture(h.id, revision); });
+  };
+  const auto orange = [](const Rgb& p) { return p.r > 250 && std::abs(p.g - 128) <= 2 && p.b < 3; };
+
+  EXPECT_EQ(release(), 0u) << "not on the GPU yet";
+  const uint64_t uploads = renderer.textureUploads();
+  Draw(90, 160);
+  EXPECT_GT(renderer.textureUploads(), uploads);
+  EXPECT_TRUE(orange(At(45, 80))) << Str(At(45, 80));
+  EXPECT_EQ(release(), 8u * 8u * 4u);
+  EXPECT_TRUE(textures.Get(sprite)->pixels.empty());
+
+  Draw(90, 160);
+  EXPECT_TRUE(orange(At(45, 80))) << Str(At(45, 80));
+  EXPECT_EQ(painted, 1) << "the GPU's copy is drawn; nothing is painted again";
+
+  renderer.Shutdown();
+  ASSERT_TRUE(renderer.Init());
+  EXPECT_FALSE(renderer.HoldsTexture(sprite.id, textures.Get(sprite)->revision));
+  Draw(90, 160);
+  EXPECT_TRUE(orange(At(45, 80))) << Str(At(45, 80));
+  EXPECT_EQ(painted, 2) << "painted again for the new GPU copy";
+  EXPECT_TRUE(textures.Get(sprite)->released) << "and the library still keeps no copy";
+  EXPECT_TRUE(renderer.HoldsTexture(sprite.id, textures.Get(sprite)->revision));
 }
 
 TEST_F(GlUi, TranslucentImagesBlendOverTheFrame) {

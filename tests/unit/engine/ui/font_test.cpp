@@ -134,6 +134,30 @@ TEST_F(FontFiles, ShippedFacesMatchTheirRecordedDigestsAndLoad) {
   EXPECT_TRUE(ui::RecordedFontDigest("NotShipped.ttf").empty());
 }
 
+// The Latin faces ship cut down to the European scripts and common
+// symbols: what is kept still draws, and the kerning pairs survive the cut
+// (the rasteriser reads them from the legacy table once the layout tables
+// are gone).
+TEST_F(FontFiles, ShippedLatinFacesKeepTheEuropeanScriptsSymbolsAndKerning) {
+  const uint32_t kept[] = {U'A', U'z', U'\u00E9', U'\u0152', U'\u03A9', U'\u0416', U'\u2014',
+                           U'\u2026', U'\u20AC', U'\u2192', U'\u2605', U'\u2665', U'\uFFFD'};
+  for (const char* name : {ui::Fonts::kRegularFile, ui::Fonts::kBoldFile}) {
+    SCOPED_TRACE(name);
+    std::string why;
+    const auto face = ui::FontFace::Load(ui::Fonts::Shipped(name), why);
+    ASSERT_NE(face, nullptr) << why;
+    for (const uint32_t c : kept) {
+      const int g = face->GlyphIndex(c);
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      EXPECT_GT(g, 0) << std::hex << c;
+      EXPECT_TRUE(face->GlyphBox(g, 32.f, x0, y0, x1, y1)) << std::hex << c;
+    }
+    for (const auto& [left, right] : {std::pair{'A', 'V'}, std::pair{'T', 'o'}, std::pair{'L', 'T'}})
+      EXPECT_LT(face->KernEm(face->GlyphIndex(left), face->GlyphIndex(right)), 0.f) << left << right;
+    EXPECT_EQ(face->KernEm(face->GlyphIndex('o'), face->GlyphIndex('o')), 0.f);
+  }
+}
+
 // The structural check must not refuse sound fonts: the system faces the
 // game falls back to, where installed, pass it and draw.
 TEST_F(FontFiles, InstalledSystemFacesPassTheStructuralCheck) {
