@@ -177,7 +177,9 @@ engine::TextureHandle SoftGlowSprite(engine::Engine& e) {
     for (int row = 0; row < kSize; ++row)
       for (int col = 0; col < kSize; ++col) {
         const Vector2 p(static_cast<float>(col) + 0.5f - kSize * 0.5f, static_cast<float>(row) + 0.5f - kSize * 0.5f);
-        const Vector2 q = glm::max(glm::abs(p) - Vector2(kSize * 0.5f - kRim), Vector2(0.f));
+        // The plateau reaches a texel into the rims, so the middle, which
+        // filtering reads that far around, is one colour and drawn plain.
+        const Vector2 q = glm::max(glm::abs(p) - Vector2(kSize * 0.5f - kRim + 1.f), Vector2(0.f));
         const float fade = 1.f - std::clamp(glm::length(q) / kRim, 0.f, 1.f);
         px[static_cast<size_t>((row * kSize + col) * 4 + 3)] = static_cast<uint8_t>(std::lround(fade * fade * 255.f));
       }
