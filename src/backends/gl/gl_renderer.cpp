@@ -253,10 +253,6 @@ bool GlRenderer::Init() {
     return false;
   }
   m_preamble = ShaderPreamble(version.es);
-  // Desktop GL reads a one-channel texture as (1, 1, 1, r) through its
-  // swizzle, so text needs no program of its own (each costs the driver a
-  // megabyte or two). WebGL has no swizzle.
-  m_swizzle = !version.es;
   if (!BuildPrograms(false)) {
     Shutdown();
     return false;
@@ -338,10 +334,6 @@ bool GlRenderer::BuildPrograms(bool veiled) {
       {&m_uiCoverage, "Text UI", shaders::kUiVertex, shaders::kUiCoverageFragment, kUiNames, std::size(kUiNames)},
   };
   for (const ProgramSource& s : programs) {
-    if (s.program == &m_uiCoverage && m_swizzle) {
-      *s.program = Program{};
-      continue;
-    }
     std::string error;
     s.program->id = Link(preamble, s.vertex, s.fragment, veiled, error);
     if (!s.program->id) {
@@ -462,15 +454,9 @@ unsigned GlRenderer::TextureFor(const TextureLibrary& textures, uint32_t handle)
   if (!g.id) glGenTextures(1, &g.id);
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (t->coverage) {
+  if (t->coverage)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    if (m_swizzle) {
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-    }
-  } else
+  else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   ++m_textureUploads;
   if (t->mipmaps) {
@@ -903,7 +889,7 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
     UseVeil(m_sprite, !d.texture);
     UseTexture(0, d.texture);
     glUniform1i(m_sprite.loc[kSpriteTextured], d.texture ? 1 : 0);
-    glUniform1i(m_sprite.loc[kSpriteCoverage], d.coverage && !m_swizzle ? 1 : 0);
+    glUniform1i(m_sprite.loc[kSpriteCoverage], d.coverage ? 1 : 0);
     glUniform4f(m_sprite.loc[kSpriteTint], d.tint.r, d.tint.g, d.tint.b, d.tint.a);
     glUniform1f(m_sprite.loc[kSpriteCore], d.core);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count * 6), GL_UNSIGNED_INT,
@@ -968,7 +954,6 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   const float sw = static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
   const float sh = static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
   for (const Program* p : {&m_uiPlain, &m_uiCoverage, &m_ui}) {
-    if (!p->id) continue;
     glUseProgram(p->id);
     glUniform2f(p->loc[kUiScreen], sw, sh);
     glUniform1i(p->loc[kUiTexture], 0);
@@ -984,7 +969,7 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
       const unsigned tex = TextureFor(textures, b.texture.id);
       if (!tex) continue;
       UseTexture(0, tex);
-      program = textures.Get(b.texture)->coverage && !m_swizzle ? &m_uiCoverage : &m_ui;
+      program = textures.Get(b.texture)->coverage ? &m_uiCoverage : &m_ui;
     }
     if (program != inUse) {
       inUse = program;

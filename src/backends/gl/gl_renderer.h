@@ -181,7 +181,6 @@ class GlRenderer {
   Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain, m_uiCoverage;
   Program m_spare[7];  // the set not in use, in the order of Programs()
   bool m_spareBuilt = false, m_veiledInUse = false;
-  bool m_swizzle = false;  // coverage textures read white through the swizzle; no text program
   const char* m_preamble = "";
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   int m_skyIndexCount = 0;
