@@ -26,31 +26,8 @@ tables=("$root"/assets/Resources/Tutorial/*.asset)
 
 unicodes=$(mktemp)
 trap 'rm -f "$unicodes"' EXIT
-python3 - "${tables[@]}" >"$unicodes" <<'PY'
-import json, sys
-
-def strings(node):
-    if isinstance(node, str):
-        yield node
-    elif isinstance(node, list):
-        for item in node:
-            yield from strings(item)
-    elif isinstance(node, dict):
-        for value in node.values():
-            yield from strings(value)
-
-points = set()
-for path in sys.argv[1:]:
-    with open(path, encoding="utf-8") as f:
-        for text in strings(json.load(f)):
-            points.update(ord(c) for c in text if ord(c) > 0x20)
-ranges = [(0x20, 0x7E), (0xA0, 0xFF), (0x3000, 0x303F), (0x3040, 0x309F), (0x30A0, 0x30FF),
-          (0xFF01, 0xFF9F), (0xFFFD, 0xFFFD)]
-for first, last in ranges:
-    points.update(range(first, last + 1))
-for p in sorted(points):
-    print("U+%04X" % p)
-PY
+python3 "$root/scripts/message-code-points.py" "${tables[@]}" \
+  20-7E A0-FF 3000-303F 3040-309F 30A0-30FF FF01-FF9F FFFD-FFFD >"$unicodes"
 
 # No hinting (the rasteriser does not use it) and no layout tables (the
 # game sets Japanese without substitutions); every name record stays, for

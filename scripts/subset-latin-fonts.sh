@@ -28,32 +28,8 @@ tables=("$root"/assets/Resources/Tutorial/*.asset)
 
 unicodes=$(mktemp)
 trap 'rm -f "$unicodes"' EXIT
-python3 - "${tables[@]}" >"$unicodes" <<'PY'
-import json, sys
-
-def strings(node):
-    if isinstance(node, str):
-        yield node
-    elif isinstance(node, list):
-        for item in node:
-            yield from strings(item)
-    elif isinstance(node, dict):
-        for value in node.values():
-            yield from strings(value)
-
-points = set()
-for path in sys.argv[1:]:
-    with open(path, encoding="utf-8") as f:
-        for text in strings(json.load(f)):
-            points.update(ord(c) for c in text if ord(c) > 0x20)
-ranges = [(0x20, 0x7E), (0xA0, 0x24F), (0x370, 0x3FF), (0x400, 0x4FF), (0x2000, 0x206F),
-          (0x2070, 0x20CF), (0x2100, 0x218F), (0x2190, 0x21FF), (0x2200, 0x22FF),
-          (0x25A0, 0x25FF), (0x2600, 0x26FF), (0x2700, 0x27BF), (0xFFFD, 0xFFFD)]
-for first, last in ranges:
-    points.update(range(first, last + 1))
-for p in sorted(points):
-    print("U+%04X" % p)
-PY
+python3 "$root/scripts/message-code-points.py" "${tables[@]}" \
+  20-7E A0-24F 370-3FF 400-4FF 2000-206F 2070-20CF 2100-218F 2190-21FF 2200-22FF 25A0-25FF 2600-26FF 2700-27BF FFFD-FFFD >"$unicodes"
 
 for face in DejaVuSans DejaVuSans-Bold; do
   source_font="$source_dir/$face.ttf"
