@@ -51,6 +51,13 @@ void StreamUpload(GLenum target, const void* data, size_t bytes, size_t& capacit
   glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+// The screen the UI list was laid out for; a target of another size shows
+// it stretched rather than cut.
+Vector2 UiScreen(const UiDrawList& ui, int width, int height) {
+  return {static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width),
+          static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height)};
+}
+
 unsigned Compile(GLenum type, const char* preamble, const char* source, bool veiled, std::string& error) {
   const GLuint s = glCreateShader(type);
   const char* veil = veiled ? shaders::kVeilFragment : shaders::kPlainFragment;
@@ -481,10 +488,10 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
-  m_veilBatch = FindVeil(list);
-  if (!UseVeiledPrograms(m_veilBatch >= 0)) {
+  int veilBatch = FindVeil(list);
+  if (!UseVeiledPrograms(veilBatch >= 0)) {
     // No veiled programs here: the plate is drawn as any image.
-    m_veilBatch = -1;
+    veilBatch = -1;
     m_veilColor = Color::Clear();
     m_veilKeep = 1.f;
   }
@@ -492,10 +499,10 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   const size_t batchCount = ui.batches().size();
   DrawWorld(list, meshes, textures);
   UploadUi(list);
-  if (m_veilBatch < 0) {
+  if (veilBatch < 0) {
     DrawUi(list, textures, width, height, 0, batchCount);
   } else {
-    const auto veil = static_cast<size_t>(m_veilBatch);
+    const auto veil = static_cast<size_t>(veilBatch);
     DrawUi(list, textures, width, height, 0, veil);
     // The plate is in everything drawn so far. What its holes show is drawn
     // again inside each, undimmed: a hole is a small part of the screen,
@@ -504,9 +511,8 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
     m_veilKeep = 1.f;
     UseVeiledPrograms(false);
     const UiBatch& plate = ui.batches()[veil];
-    const float sx = static_cast<float>(width) / static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
-    const float sy =
-        static_cast<float>(height) / static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
+    const Vector2 laidOut = UiScreen(ui, width, height);
+    const float sx = static_cast<float>(width) / laidOut.x, sy = static_cast<float>(height) / laidOut.y;
     for (uint32_t h = plate.firstHole; h < plate.firstHole + plate.holeCount; ++h) {
       // The pixels whose centres the plate's pieces leave uncovered.
       const ui::Rect& r = ui.plateHoles()[h];
@@ -949,13 +955,10 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   glEnable(GL_BLEND);
   // Colour blends by the UI's alpha; the frame's own alpha stays opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  // The list was laid out for its own screen size; a target of another
-  // size shows it stretched rather than cut.
-  const float sw = static_cast<float>(ui.screenWidth() > 0 ? ui.screenWidth() : width);
-  const float sh = static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height);
+  const Vector2 screen = UiScreen(ui, width, height);
   for (const Program* p : {&m_uiPlain, &m_uiCoverage, &m_ui}) {
     glUseProgram(p->id);
-    glUniform2f(p->loc[kUiScreen], sw, sh);
+    glUniform2f(p->loc[kUiScreen], screen.x, screen.y);
     glUniform1i(p->loc[kUiTexture], 0);
     UseVeil(*p, false);
   }

@@ -207,7 +207,6 @@ class GlRenderer {
   std::vector<uint32_t> m_quadIndices;
   std::vector<SpriteDraw> m_spriteDraws;
   uint32_t m_haloCount = 0;  // halos first in m_sprites
-  int m_veilBatch = -1;
   Color m_veilColor = Color::Clear();  // its colour times its alpha
   float m_veilKeep = 1.f;              // one minus its alpha
   Matrix4 m_viewProj{1.f};

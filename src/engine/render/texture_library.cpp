@@ -52,8 +52,7 @@ bool TextureLibrary::Restore(Texture& t) {
 
 void TextureLibrary::ReleaseCopy(Texture& t) {
   // The check drawing asks for is made while the pixels are here.
-  Color unused;
-  PlainCenter(TextureHandle{static_cast<uint32_t>(&t - m_textures.data()) + 1}, t.border, unused);
+  CheckSlices(TextureHandle{static_cast<uint32_t>(&t - m_textures.data()) + 1}, t.border);
   std::vector<uint8_t>().swap(t.pixels);
   t.released = true;
 }
@@ -114,7 +113,7 @@ void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {
   if (handle.id != 0 && handle.id <= m_textures.size()) m_textures[handle.id - 1].border = border;
 }
 
-const Texture::CenterCheck* TextureLibrary::Check(TextureHandle handle, const Vector4& b) {
+const Texture::CenterCheck* TextureLibrary::CheckSlices(TextureHandle handle, const Vector4& b) {
   if (handle.id == 0 || handle.id > m_textures.size()) return nullptr;
   Texture* t = &m_textures[handle.id - 1];
   Texture::CenterCheck& c = t->center;
@@ -145,8 +144,8 @@ const Texture::CenterCheck* TextureLibrary::Check(TextureHandle handle, const Ve
   // edge as far as the last one with ink (rows are stored from the top).
   const int left = std::clamp(static_cast<int>(b.x), 0, w), right = std::clamp(static_cast<int>(b.z), 0, w);
   const int top = std::clamp(static_cast<int>(b.w), 0, h), bottom = std::clamp(static_cast<int>(b.y), 0, h);
-  const int ys0 = std::min(top, h), ys1 = std::max(ys0, h - bottom);
-  const int xs0 = std::min(left, w), xs1 = std::max(xs0, w - right);
+  const int ys0 = top, ys1 = std::max(top, h - bottom);
+  const int xs0 = left, xs1 = std::max(left, w - right);
   float reachLeft = 0.f, reachRight = 0.f, reachTop = 0.f, reachBottom = 0.f;
   for (int y = ys0; y < ys1; ++y) {
     for (int x = 0; x < left; ++x)
@@ -194,18 +193,10 @@ const Texture::CenterCheck* TextureLibrary::Check(TextureHandle handle, const Ve
 }
 
 bool TextureLibrary::PlainCenter(TextureHandle handle, const Vector4& b, Color& color) {
-  const Texture::CenterCheck* c = Check(handle, b);
+  const Texture::CenterCheck* c = CheckSlices(handle, b);
   if (!c) return false;
   color = c->color;
   return c->plain;
-}
-
-bool TextureLibrary::RimReach(TextureHandle handle, const Vector4& b, Vector4& reach, Vector4& plain) {
-  const Texture::CenterCheck* c = Check(handle, b);
-  if (!c) return false;
-  reach = c->reach;
-  plain = c->plainDepth;
-  return true;
 }
 
 }  // namespace engine

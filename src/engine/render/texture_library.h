@@ -44,14 +44,24 @@ struct Texture {
   std::function<std::vector<uint8_t>()> paint;
   // The CPU copy is gone: `pixels` is empty until it is painted again.
   bool released = false;
-  // What PlainCenter and RimReach last found, for this revision and these
-  // rims.
+  // What CheckSlices last found, for this revision and these rims (texels:
+  // left, bottom, right, top).
   struct CenterCheck {
     uint32_t revision = 0;
     Vector4 border{-1.f};
+    // The middle is one colour, `color` (straight alpha): such a middle,
+    // usually most of a panel's pixels, can be drawn without reading the
+    // texture.
     bool plain = false;
     Color color;
+    // How far in from the texture's edge the straight part of each rim
+    // holds anything not clear, a texel of filtering included: an outline's
+    // rims are mostly clear inside, and what is clear need not be drawn.
     Vector4 reach{0.f};
+    // With a plain middle, how deep each rim's straight part is that same
+    // colour from its inner side, a texel of filtering left out: a rounded
+    // panel's rims are its middle colour but for the rounded edge, and
+    // that part too can be drawn plain. Zero otherwise.
     Vector4 plainDepth{0.f};
   };
   CenterCheck center;
@@ -91,28 +101,18 @@ class TextureLibrary : public Subsystem {
   // until the next Add.
   Texture* Edit(TextureHandle handle);
   void MarkChanged(TextureHandle handle);
-  // Whether the middle of the texture sliced with these rims (pixels:
-  // left, bottom, right, top) is one colour, and which (straight alpha):
-  // such a middle, usually most of a panel's pixels, can be drawn without
-  // reading the texture. Remembered per texture; never allocates.
+  // What slicing the texture with these rims (pixels: left, bottom, right,
+  // top) leaves plain or clear (see Texture::CenterCheck); null for an
+  // unknown handle. Remembered per texture; never allocates.
+  const Texture::CenterCheck* CheckSlices(TextureHandle handle, const Vector4& border);
+  // Whether the middle is one colour, and which (CheckSlices' plain and
+  // color).
   bool PlainCenter(TextureHandle handle, const Vector4& border, Color& color);
-  // How far in from the texture's edge (texels: left, bottom, right, top)
-  // the straight part of each rim holds anything not clear, a texel of
-  // filtering included: an outline's rims are mostly clear inside, and what
-  // is clear need not be drawn. False for an unknown handle.
-  // With a plain middle (see PlainCenter), `plain` is how deep each rim's
-  // straight part is that same colour from its inner side, a texel of
-  // filtering left out: a rounded panel's rims are its middle colour but
-  // for the rounded edge, and that part too can be drawn plain.
-  bool RimReach(TextureHandle handle, const Vector4& border, Vector4& reach, Vector4& plain);
   // Sets the rims of a sliced sprite; unknown handles are ignored.
   void SetBorder(TextureHandle handle, const Vector4& border);
   int count() const { return static_cast<int>(m_textures.size()); }
 
  private:
-  // The middle and rim findings for these rims, made anew when the texture
-  // or the rims changed.
-  const Texture::CenterCheck* Check(TextureHandle handle, const Vector4& border);
   TextureHandle Store(std::string name, int width, int height, std::vector<uint8_t> pixels, bool coverage);
   // Puts a released texture's pixels back; false when its painter fails.
   bool Restore(Texture& t);

@@ -291,11 +291,11 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
       const float us[4] = {0.f, source.x / tw, 1.f - source.z / tw, 1.f};
       const float ys[4] = {r.y, r.y + screen.y, r.y + r.height - screen.w, r.y + r.height};
       const float vs[4] = {1.f, 1.f - source.y / th, source.w / th, 0.f};
-      Color middle;
-      const bool plainMiddle = m_textures->PlainCenter(handle, source, middle);
-      Vector4 reach = source, plainDepth(0.f);
-      m_textures->RimReach(handle, source, reach, plainDepth);
-      if (!plainMiddle) plainDepth = Vector4(0.f);
+      const Texture::CenterCheck* slices = m_textures->CheckSlices(handle, source);
+      const bool plainMiddle = slices && slices->plain;
+      const Color middle = slices ? slices->color : Color();
+      const Vector4 reach = slices ? slices->reach : source;
+      const Vector4 plainDepth = slices ? slices->plainDepth : Vector4(0.f);
       Rect plainRims[4];
       int plainRimCount = 0;
       for (int j = 0; j < 3; ++j)
