@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/frame.h"
 #include "app/hosts.h"
 #include "app/options.h"
@@ -164,9 +168,25 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
   return frames.Finish();
 }
 
+// glibc's defaults trade memory for speed on servers with many threads:
+// each thread that allocates gets a heap of its own, and once a large
+// block is freed, blocks of that size stop going back to the system. The
+// game's threads (the GL driver's, the sound's, the loaders') allocate
+// little, and its per-frame paths allocate nothing, so one heap and a fixed
+// threshold cost no frame time and keep a few megabytes off the footprint.
+// Set before any thread starts.
+void TuneAllocator() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  TuneAllocator();
   const app::CommandLine cmd = app::ParseCommandLine(argc, argv);
   switch (cmd.action) {
     case app::CommandLine::Action::Help:

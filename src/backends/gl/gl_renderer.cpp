@@ -299,25 +299,35 @@ std::array<GlRenderer::Program*, 7> GlRenderer::Programs() {
   return {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage};
 }
 
-bool GlRenderer::UseVeiledPrograms(bool veiled) {
-  if (veiled == m_veiledInUse) return true;
-  const auto programs = Programs();
-  for (size_t i = 0; i < programs.size(); ++i) std::swap(*programs[i], m_spare[i]);
-  if (!m_spareBuilt) {
-    // The veiled set is made the first time a plate shows (so veiled is
-    // true here); the plain set now waits as the spare.
-    if (!BuildPrograms(true)) {
-      for (size_t i = 0; i < programs.size(); ++i) {
-        if (programs[i]->id) glDeleteProgram(programs[i]->id);
-        programs[i]->id = 0;
-        std::swap(*programs[i], m_spare[i]);
-      }
-      return false;
-    }
-    m_spareBuilt = true;
+void GlRenderer::DeletePrograms() {
+  for (Program* p : Programs()) {
+    if (p->id) glDeleteProgram(p->id);
+    *p = Program{};
   }
-  m_veiledInUse = veiled;
-  return true;
+}
+
+bool GlRenderer::UseVeiledPrograms(bool veiled) {
+  // A veiled set draws plainly too (its veil left clear), so it is kept
+  // through short gaps between plates rather than rebuilt twice.
+  m_framesUnveiled = veiled ? 0 : m_framesUnveiled + 1;
+  if (veiled == m_veiledInUse || (!veiled && m_framesUnveiled < kFramesBeforePlainPrograms)) return m_veiledInUse;
+  // One set at a time: each program holds a megabyte or more of the
+  // driver's memory, and a set builds again in a few milliseconds (from the
+  // driver's shader cache). The old set goes first so the two never take
+  // that memory together.
+  DeletePrograms();
+  if (BuildPrograms(veiled)) {
+      m_veiledInUse = veiled;
+    return veiled;
+  }
+  DeletePrograms();
+  m_veiledInUse = !veiled;
+  if (!BuildPrograms(!veiled)) {
+    DeletePrograms();
+    Warn("Render() - Neither set of programs builds any more; nothing is drawn");
+    m_ready = false;
+  }
+  return m_veiledInUse;
 }
 
 bool GlRenderer::BuildPrograms(bool veiled) {
@@ -378,15 +388,9 @@ void GlRenderer::BuildSkyGrid() {
 }
 
 void GlRenderer::Shutdown() {
-  for (Program* p : Programs()) {
-    if (p->id) glDeleteProgram(p->id);
-    p->id = 0;
-  }
-  for (Program& p : m_spare) {
-    if (p.id) glDeleteProgram(p.id);
-    p.id = 0;
-  }
-  m_spareBuilt = m_veiledInUse = false;
+  DeletePrograms();
+  m_veiledInUse = false;
+  m_framesUnveiled = 0;
   for (GpuMesh& m : m_meshes) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
@@ -489,12 +493,13 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
   int veilBatch = FindVeil(list);
-  if (!UseVeiledPrograms(veilBatch >= 0)) {
+  if (!UseVeiledPrograms(veilBatch >= 0) && veilBatch >= 0) {
     // No veiled programs here: the plate is drawn as any image.
     veilBatch = -1;
     m_veilColor = Color::Clear();
     m_veilKeep = 1.f;
   }
+  if (!m_ready) return;
   const UiDrawList& ui = list.ui();
   const size_t batchCount = ui.batches().size();
   DrawWorld(list, meshes, textures);
@@ -505,11 +510,10 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
     const auto veil = static_cast<size_t>(veilBatch);
     DrawUi(list, textures, width, height, 0, veil);
     // The plate is in everything drawn so far. What its holes show is drawn
-    // again inside each, undimmed: a hole is a small part of the screen,
-    // and so costs less than a screen of blending.
+    // again inside each, undimmed (the veil cleared): a hole is a small
+    // part of the screen, and so costs less than a screen of blending.
     m_veilColor = Color::Clear();
     m_veilKeep = 1.f;
-    UseVeiledPrograms(false);
     const UiBatch& plate = ui.batches()[veil];
     const Vector2 laidOut = UiScreen(ui, width, height);
     const float sx = static_cast<float>(width) / laidOut.x, sy = static_cast<float>(height) / laidOut.y;

@@ -149,8 +149,10 @@ class GlRenderer {
   // veil (see kVeilFragment) or without.
   bool BuildPrograms(bool veiled);
   std::array<Program*, 7> Programs();
-  // Puts the veiled or the plain set in the members; false when the
-  // veiled set does not build.
+  void DeletePrograms();
+  // Has the veiled set (veiled: true) or, after some frames without a
+  // plate, the plain set built in the members; true when the set there is
+  // the veiled one.
   bool UseVeiledPrograms(bool veiled);
   void BuildSkyGrid();
   const GpuMesh* MeshFor(const MeshLibrary& meshes, int id);
@@ -179,8 +181,9 @@ class GlRenderer {
 
   bool m_ready = false;
   Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain, m_uiCoverage;
-  Program m_spare[7];  // the set not in use, in the order of Programs()
-  bool m_spareBuilt = false, m_veiledInUse = false;
+  bool m_veiledInUse = false;
+  int m_framesUnveiled = 0;  // frames in a row without a plate
+  static constexpr int kFramesBeforePlainPrograms = 30;
   const char* m_preamble = "";
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   int m_skyIndexCount = 0;

@@ -14,9 +14,9 @@ namespace engine::gl::shaders {
 // first, as the frame would clamp them before the plate dimmed them, so a
 // beam's bright core does not shine through. Even unused it costs every
 // pixel something, so frames without a plate use programs built with
-// kPlainFragment instead. A plate's holes are not tested per pixel (that
-// cost more than the blend saved): what they show is drawn again inside
-// each, with the plain programs.
+// kPlainFragment instead (one set is built at a time). A plate's holes are
+// not tested per pixel (that cost more than the blend saved): what they
+// show is drawn again inside each, with the veil left clear.
 inline constexpr const char* kVeilFragment = R"(
 uniform vec4 uVeil;
 vec4 Veiled(vec4 c) { return vec4(min(c.rgb, vec3(1.0)) * uVeil.a + uVeil.rgb, c.a); }

@@ -152,6 +152,45 @@ TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
   }
 }
 
+TEST_F(GlUi, FramesAfterAPlateLookAsBeforeIt) {
+  // Only one set of programs is kept: the veiled one while a plate shows
+  // and a while after it (its veil clear), then the plain one built again.
+  // Every frame without a plate must look the same throughout.
+  auto* cube = w.engine.CreateGameObject("cube");
+  auto material =
+      std::make_shared<engine::Material>(engine::ShaderDescription("Lit").AddColor("_BaseColor", Color::White()));
+  material->SetColor("_BaseColor", {0.2f, 0.8f, 0.4f, 1});
+  cube->AddComponent<engine::MeshRenderer>("cube", material);
+  Element("Image", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 300}, {240, 240})
+      ->gameObject()
+      ->AddComponent<ui::Image>()
+      ->SetColor({1, 0.5f, 0, 1});
+  ui::RectTransform* plate = Element("Plate", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  plate->gameObject()->AddComponent<ui::Image>()->SetColor({0.1f, 0.2f, 0.3f, 0.6f});
+  const std::vector<std::pair<int, int>> points = {{40, 40}, {360, 640}, {160, 940}};
+  const auto look = [&] {
+    std::vector<Rgb> pixels;
+    for (const auto& [x, y] : points) pixels.push_back(At(x, y));
+    return pixels;
+  };
+  plate->gameObject()->SetActive(false);
+  Draw(720, 1280);
+  const std::vector<Rgb> before = look();
+  plate->gameObject()->SetActive(true);
+  Draw(720, 1280);
+  EXPECT_LT(At(360, 640).g, before[1].g) << "the plate dims";
+  plate->gameObject()->SetActive(false);
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame) + " after the plate");
+    ASSERT_NO_FATAL_FAILURE(Draw(720, 1280));
+    const std::vector<Rgb> now = look();
+    for (size_t i = 0; i < points.size(); ++i)
+      EXPECT_TRUE(std::abs(now[i].r - before[i].r) <= 1 && std::abs(now[i].g - before[i].g) <= 1 &&
+                  std::abs(now[i].b - before[i].b) <= 1)
+          << Str(now[i]) << " / " << Str(before[i]);
+  }
+}
+
 TEST_F(GlUi, AnImageFillsItsRectangleAtEveryResolution) {
   // 300 x 240 canvas units, its lower-left corner 90 right of and 120
   // above the canvas centre.
