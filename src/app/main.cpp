@@ -168,18 +168,14 @@ int RunHeadless(const Options& opt, engine::Engine& eng, engine::headless::Headl
   return frames.Finish();
 }
 
-// glibc's defaults trade memory for speed on servers with many threads:
-// each thread that allocates gets a heap of its own, and once a large
-// block is freed, blocks of that size stop going back to the system. The
-// game's threads (the GL driver's, the sound's, the loaders') allocate
-// little, and its per-frame paths allocate nothing, so one heap and a fixed
-// threshold cost no frame time and keep a few megabytes off the footprint.
+// glibc gives each thread that allocates a heap of its own, which suits
+// servers. The game's other threads (the GL driver's, the sound's, the
+// loaders') allocate little, and what they free in a heap of their own is
+// seldom handed back; one heap keeps a megabyte or so off the footprint.
 // Set before any thread starts.
 void TuneAllocator() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 #endif
 }
 

@@ -310,16 +310,25 @@ bool GlRenderer::UseVeiledPrograms(bool veiled) {
   // A veiled set draws plainly too (its veil left clear), so it is kept
   // through short gaps between plates rather than rebuilt twice.
   m_framesUnveiled = veiled ? 0 : m_framesUnveiled + 1;
-  if (veiled == m_veiledInUse || (!veiled && m_framesUnveiled < kFramesBeforePlainPrograms)) return m_veiledInUse;
-  // One set at a time: each program holds a megabyte or more of the
-  // driver's memory, and a set builds again in a few milliseconds (from the
-  // driver's shader cache). The old set goes first so the two never take
-  // that memory together.
+  if (veiled != m_veiledInUse && (veiled ? !m_veiledFails : m_framesUnveiled >= kFramesBeforePlainPrograms))
+    BuildSet(veiled);
+  return m_veiledInUse;
+}
+
+void GlRenderer::BuildSet(bool veiled) {
+  // One set at a time: each program holds some hundreds of kilobytes of
+  // the driver's memory, and more for every variant the driver compiles of
+  // it, while a set builds again in a few milliseconds (from the driver's
+  // shader cache). The old set goes first so the two never take that
+  // memory together.
   DeletePrograms();
   if (BuildPrograms(veiled)) {
-      m_veiledInUse = veiled;
-    return veiled;
+    m_veiledInUse = veiled;
+    return;
   }
+  // A veiled set that does not build is not tried again: plates are then
+  // drawn as any image.
+  if (veiled) m_veiledFails = true;
   DeletePrograms();
   m_veiledInUse = !veiled;
   if (!BuildPrograms(!veiled)) {
@@ -327,7 +336,6 @@ bool GlRenderer::UseVeiledPrograms(bool veiled) {
     Warn("Render() - Neither set of programs builds any more; nothing is drawn");
     m_ready = false;
   }
-  return m_veiledInUse;
 }
 
 bool GlRenderer::BuildPrograms(bool veiled) {
@@ -389,7 +397,7 @@ void GlRenderer::BuildSkyGrid() {
 
 void GlRenderer::Shutdown() {
   DeletePrograms();
-  m_veiledInUse = false;
+  m_veiledInUse = m_veiledFails = false;
   m_framesUnveiled = 0;
   for (GpuMesh& m : m_meshes) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);

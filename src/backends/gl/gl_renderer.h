@@ -154,6 +154,9 @@ class GlRenderer {
   // plate, the plain set built in the members; true when the set there is
   // the veiled one.
   bool UseVeiledPrograms(bool veiled);
+  // Builds that set in place of the one in use (or the other set, should
+  // it fail to build).
+  void BuildSet(bool veiled);
   void BuildSkyGrid();
   const GpuMesh* MeshFor(const MeshLibrary& meshes, int id);
   unsigned TextureFor(const TextureLibrary& textures, uint32_t handle);
@@ -181,7 +184,7 @@ class GlRenderer {
 
   bool m_ready = false;
   Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain, m_uiCoverage;
-  bool m_veiledInUse = false;
+  bool m_veiledInUse = false, m_veiledFails = false;
   int m_framesUnveiled = 0;  // frames in a row without a plate
   static constexpr int kFramesBeforePlainPrograms = 30;
   const char* m_preamble = "";
