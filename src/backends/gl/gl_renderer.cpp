@@ -1,6 +1,7 @@
 #include "backends/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -315,15 +316,31 @@ bool GlRenderer::UseVeiledPrograms(bool veiled) {
   return m_veiledInUse;
 }
 
+void GlRenderer::SwapSpareSet() {
+  const auto set = Programs();
+  for (size_t i = 0; i < set.size(); ++i) std::swap(*set[i], m_spare[i]);
+}
+
 void GlRenderer::BuildSet(bool veiled) {
   // One set at a time: each program holds some hundreds of kilobytes of
   // the driver's memory, and more for every variant the driver compiles of
   // it, while a set builds again in a few milliseconds (from the driver's
   // shader cache). The old set goes first so the two never take that
-  // memory together.
-  DeletePrograms();
+  // memory together. Where builds are slow, both are kept instead.
+  if (m_keepBothSets) {
+    SwapSpareSet();
+    if (m_lit.id) {
+      m_veiledInUse = veiled;
+      return;
+    }
+  } else {
+    DeletePrograms();
+  }
+  const auto start = std::chrono::steady_clock::now();
   if (BuildPrograms(veiled)) {
     m_veiledInUse = veiled;
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (took.count() >= m_slowSetMs) m_keepBothSets = true;
     return;
   }
   // A veiled set that does not build is not tried again: plates are then
@@ -331,6 +348,10 @@ void GlRenderer::BuildSet(bool veiled) {
   if (veiled) m_veiledFails = true;
   DeletePrograms();
   m_veiledInUse = !veiled;
+  if (m_keepBothSets) {
+    SwapSpareSet();
+    if (m_lit.id) return;
+  }
   if (!BuildPrograms(!veiled)) {
     DeletePrograms();
     Warn("Render() - Neither set of programs builds any more; nothing is drawn");
@@ -368,6 +389,7 @@ bool GlRenderer::BuildPrograms(bool veiled) {
     for (size_t i = 0; i < s.uniformCount; ++i) s.program->loc[i] = glGetUniformLocation(s.program->id, s.uniforms[i]);
     s.program->veil = glGetUniformLocation(s.program->id, "uVeil");
   }
+  ++m_setBuilds;
   return true;
 }
 
@@ -397,7 +419,9 @@ void GlRenderer::BuildSkyGrid() {
 
 void GlRenderer::Shutdown() {
   DeletePrograms();
-  m_veiledInUse = m_veiledFails = false;
+  SwapSpareSet();
+  DeletePrograms();
+  m_veiledInUse = m_veiledFails = m_keepBothSets = false;
   m_framesUnveiled = 0;
   for (GpuMesh& m : m_meshes) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);

@@ -101,6 +101,12 @@ class GlRenderer {
     return handle < m_textures.size() && m_textures[handle].id && m_textures[handle].revision == revision;
   }
   uint64_t textureUploads() const { return m_textureUploads; }
+  // Sets of programs built so far. One set is kept at a time, built again
+  // when plates come and go, unless a build took `ms` or more (no shader
+  // cache, say): from then on both sets are kept and swapped, so no plate
+  // stalls a frame again.
+  int programSetBuilds() const { return m_setBuilds; }
+  void KeepBothSetsAfterBuildsOf(double ms) { m_slowSetMs = ms; }
 
  private:
   struct Program {
@@ -150,6 +156,7 @@ class GlRenderer {
   bool BuildPrograms(bool veiled);
   std::array<Program*, 7> Programs();
   void DeletePrograms();
+  void SwapSpareSet();
   // Has the veiled set (veiled: true) or, after some frames without a
   // plate, the plain set built in the members; true when the set there is
   // the veiled one.
@@ -184,7 +191,10 @@ class GlRenderer {
 
   bool m_ready = false;
   Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain, m_uiCoverage;
-  bool m_veiledInUse = false, m_veiledFails = false;
+  std::array<Program, 7> m_spare{};  // with slow builds, the set not in use
+  bool m_veiledInUse = false, m_veiledFails = false, m_keepBothSets = false;
+  int m_setBuilds = 0;
+  double m_slowSetMs = 8;  // about half a frame
   int m_framesUnveiled = 0;  // frames in a row without a plate
   static constexpr int kFramesBeforePlainPrograms = 30;
   const char* m_preamble = "";

@@ -153,9 +153,10 @@ TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
 }
 
 TEST_F(GlUi, FramesAfterAPlateLookAsBeforeIt) {
-  // Only one set of programs is kept: the veiled one while a plate shows
-  // and a while after it (its veil clear), then the plain one built again.
-  // Every frame without a plate must look the same throughout.
+  // One set of programs is kept: the veiled one while a plate shows and a
+  // while after it (its veil clear), then the plain one built again; where
+  // builds are slow, both sets are kept and swapped. Every frame without a
+  // plate must look the same throughout, and the plate dim, either way.
   auto* cube = w.engine.CreateGameObject("cube");
   auto material =
       std::make_shared<engine::Material>(engine::ShaderDescription("Lit").AddColor("_BaseColor", Color::White()));
@@ -176,19 +177,38 @@ TEST_F(GlUi, FramesAfterAPlateLookAsBeforeIt) {
   plate->gameObject()->SetActive(false);
   Draw(720, 1280);
   const std::vector<Rgb> before = look();
-  plate->gameObject()->SetActive(true);
-  Draw(720, 1280);
-  EXPECT_LT(At(360, 640).g, before[1].g) << "the plate dims";
-  plate->gameObject()->SetActive(false);
-  for (int frame = 0; frame < 40; ++frame) {
-    SCOPED_TRACE("frame " + std::to_string(frame) + " after the plate");
+  const auto plateAndAfter = [&] {
+    plate->gameObject()->SetActive(true);
     ASSERT_NO_FATAL_FAILURE(Draw(720, 1280));
-    const std::vector<Rgb> now = look();
-    for (size_t i = 0; i < points.size(); ++i)
-      EXPECT_TRUE(std::abs(now[i].r - before[i].r) <= 1 && std::abs(now[i].g - before[i].g) <= 1 &&
-                  std::abs(now[i].b - before[i].b) <= 1)
-          << Str(now[i]) << " / " << Str(before[i]);
+    EXPECT_LT(At(360, 640).g, before[1].g) << "the plate dims";
+    plate->gameObject()->SetActive(false);
+    for (int frame = 0; frame < 40; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame) + " after the plate");
+      ASSERT_NO_FATAL_FAILURE(Draw(720, 1280));
+      const std::vector<Rgb> now = look();
+      for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_TRUE(std::abs(now[i].r - before[i].r) <= 1 && std::abs(now[i].g - before[i].g) <= 1 &&
+                    std::abs(now[i].b - before[i].b) <= 1)
+            << Str(now[i]) << " / " << Str(before[i]);
+    }
+  };
+  struct Case {
+    const char* builds;
+    double slowMs;
+    int setsBuilt;  // over two plates
+  };
+  for (const Case& c : {Case{"fast", 1e9, 4}, Case{"slow", 0, 2}}) {
+    SCOPED_TRACE(std::string("builds counted as ") + c.builds);
+    renderer.KeepBothSetsAfterBuildsOf(c.slowMs);
+    const int built = renderer.programSetBuilds();
+    ASSERT_NO_FATAL_FAILURE(plateAndAfter());
+    ASSERT_NO_FATAL_FAILURE(plateAndAfter());
+    EXPECT_EQ(renderer.programSetBuilds() - built, c.setsBuilt);
   }
+  // Kept both, the sets swap from then on without being built again.
+  const int built = renderer.programSetBuilds();
+  ASSERT_NO_FATAL_FAILURE(plateAndAfter());
+  EXPECT_EQ(renderer.programSetBuilds(), built);
 }
 
 TEST_F(GlUi, AnImageFillsItsRectangleAtEveryResolution) {
