@@ -1,6 +1,6 @@
 // Clip synthesis shared by the asset builders until recordings exist: soft
 // notes mixed into a sample buffer, and looping arpeggios over a chord
-// progression, all mono at the engine's default rate.
+// progression, all mono, at the engine's default rate (music at half it).
 #pragma once
 
 #include <array>
@@ -12,6 +12,10 @@
 namespace content::synth {
 
 inline constexpr int kRate = engine::AudioClip::kDefaultSampleRate;
+// The music's notes and their overtones stay under 2 kHz, so half the rate
+// holds all of it (the mixer interpolates up to the device's rate, its
+// images above 20 kHz) in half the memory.
+inline constexpr int kMusicRate = kRate / 2;
 
 // How a note sounds: its attack and release in seconds, how steeply it
 // decays over its length, and one overtone (its pitch as a multiple of the
@@ -27,7 +31,8 @@ struct Voice {
 // One note added into `buf`; a tail that runs past the end wraps to the
 // start, so a looped clip has no seam.
 void AddNote(std::vector<float>& buf, const Voice& voice, float start, float seconds, float freq, float amp);
-void AddNote(float* buf, size_t count, const Voice& voice, float start, float seconds, float freq, float amp);
+void AddNote(float* buf, size_t count, const Voice& voice, float start, float seconds, float freq, float amp,
+             int rate = kRate);
 
 std::shared_ptr<engine::AudioClip> MonoClip(const char* name, std::vector<float> samples);
 
