@@ -31,9 +31,9 @@ slide and turn mirrors, launchers, blocks and targets, and light every
 target. 100 stages in 10 levels, with tutorials, music and saves.
 Includes ${glintmaze_tools}.")
 
-# libepoxy opens the OpenGL and EGL libraries at run time, so no linker
-# dependency names them. The game ships its fonts, cut down to what it
-# draws (no system package holds the same files).
+# The programs link libGL and libEGL; the scan names them too where it runs.
+# The game ships its fonts, cut down to what it draws (no system package
+# holds the same files).
 set(glintmaze_runtime "libgl1, libegl1")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebLayout.cmake)
 find_program(GLINTMAZE_DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -44,7 +44,7 @@ if(GLINTMAZE_DPKG_SHLIBDEPS AND GLINTMAZE_FILE_TOOL)
 else()
   # Bookworm's names for what the programs link against.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libepoxy0, libmbedcrypto7, zlib1g, ${glintmaze_runtime}")
+      "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libmbedcrypto7, zlib1g, ${glintmaze_runtime}")
 endif()
 
 include(CPack)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libglm-dev nlohmann-json3-dev zlib1g-dev libmbedtls-dev
-  libsdl2-dev libepoxy-dev libstb-dev
+  libsdl2-dev libgl-dev libegl-dev libstb-dev
   # The stage editor's panels: Dear ImGui with its SDL2 and OpenGL3 backends,
   # its glyphs built with FreeType.
   libimgui-dev libfreetype-dev

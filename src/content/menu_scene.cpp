@@ -490,7 +490,6 @@ GameObject* CreditsPanel(engine::Engine& e, GameObject* canvas, MenuScene* menu)
       {"", 30, kSoftText},
       {"Libraries", 56, kTitle},
       {"SDL2 - zlib License", 40, kSoftText},
-      {"OpenGL through libepoxy (desktop) - MIT License", 40, kSoftText},
       {"glm - MIT License", 40, kSoftText},
       {"zlib - zlib License", 40, kSoftText},
       {"Mbed TLS - Apache License 2.0", 40, kSoftText},

@@ -21,7 +21,7 @@ deb="$scratch/out/glintmaze_${version}_$(dpkg --print-architecture).deb"
 [ "$(dpkg-deb -f "$deb" Package)" = glintmaze ] || fail "package name is $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libsdl2-2.0-0 libepoxy0 libgl1 libegl1; do
+for needed in libc6 libsdl2-2.0-0 libgl1 libegl1; do
   [[ ",$depends," =~ [,\ ]$needed[\ ,\(] ]] || fail "Depends lacks $needed: $depends"
 done
 

@@ -1,12 +1,20 @@
-// The OpenGL entry points for the platform being built: desktop GL through
-// libepoxy, or OpenGL ES 3 (WebGL 2 in a browser) from the system headers.
-// Everything in the GL backend includes this instead of a GL header.
+// The OpenGL entry points for the platform being built: desktop GL, or
+// OpenGL ES 3 (WebGL 2 in a browser), from the system headers. Everything
+// in the GL backend includes this instead of a GL header.
 #pragma once
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 #else
-#include <epoxy/gl.h>
+// The system's libGL (GLVND) exports every entry point and hands each call
+// to the context current on the thread, a window's (GLX) or an offscreen
+// one's (EGL), so the game calls it straight, with no loader library and
+// its megabyte of tables.
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/gl.h>
+#include <GL/glext.h>
 #endif
 
 #include <string_view>

@@ -1,9 +1,11 @@
 #include "backends/gl/offscreen_gl.h"
 
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 
 #include <cstring>
+
+#include "backends/gl/gl_api.h"
 
 namespace engine::gl {
 
@@ -33,8 +35,11 @@ bool OffscreenContext::Create(std::string& why, Api api) {
   Destroy();
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   EGLDisplay display = EGL_NO_DISPLAY;
-  if (HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
-    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  // An extension's entry point: asked of EGL, as libEGL need not export it.
+  const auto platformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (platformDisplay && HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
+    display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
     display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
