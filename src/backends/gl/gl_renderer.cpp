@@ -486,6 +486,17 @@ unsigned GlRenderer::TextureFor(const TextureLibrary& textures, uint32_t handle)
   if (handle >= m_textures.size()) m_textures.resize(handle + 1);
   GpuTexture& g = m_textures[handle];
   if (g.id && g.revision == t->revision) return g.id;
+  if (g.id && t->released && !t->mipmaps && !t->patches.empty() && g.revision == t->patchBase) {
+    // Only what changed since this copy was made (new glyphs in the atlas).
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const TexturePatch& p : t->patches)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, t->coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                      p.pixels.data());
+    ++m_textureUploads;
+    g.revision = t->revision;
+    return g.id;
+  }
   // A texture whose CPU copy was let go is painted again for the upload
   // (a context made anew); the pixels go again with the upload.
   std::vector<uint8_t> repainted;

@@ -47,6 +47,7 @@ bool TextureLibrary::Restore(Texture& t) {
   if (px.empty()) return false;
   t.pixels = std::move(px);
   t.released = false;
+  t.patches.clear();  // painted in
   return true;
 }
 
@@ -55,6 +56,8 @@ void TextureLibrary::ReleaseCopy(Texture& t) {
   CheckSlices(TextureHandle{static_cast<uint32_t>(&t - m_textures.data()) + 1}, t.border);
   std::vector<uint8_t>().swap(t.pixels);
   t.released = true;
+  t.patches.clear();
+  t.patchBase = t.revision;
 }
 
 TextureHandle TextureLibrary::Store(std::string name, int width, int height, std::vector<uint8_t> pixels,
@@ -74,6 +77,7 @@ TextureHandle TextureLibrary::Store(std::string name, int width, int height, std
     // New pixels from elsewhere: the old painter no longer makes them.
     t.paint = nullptr;
     t.released = false;
+    t.patches.clear();
     ++t.revision;
     return TextureHandle{it->second};
   }
@@ -107,6 +111,17 @@ Texture* TextureLibrary::Edit(TextureHandle handle) {
 // Neither needs the pixels, so neither paints a released copy again.
 void TextureLibrary::MarkChanged(TextureHandle handle) {
   if (handle.id != 0 && handle.id <= m_textures.size()) ++m_textures[handle.id - 1].revision;
+}
+
+bool TextureLibrary::Patch(TextureHandle handle, int x, int y, int width, int height, std::vector<uint8_t> pixels) {
+  if (handle.id == 0 || handle.id > m_textures.size()) return false;
+  Texture& t = m_textures[handle.id - 1];
+  const size_t bytes = t.coverage ? 1u : 4u;
+  if (!t.released || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > t.width || y + height > t.height ||
+      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * bytes)
+    return false;
+  t.patches.push_back({x, y, width, height, std::move(pixels)});
+  return true;
 }
 
 void TextureLibrary::SetBorder(TextureHandle handle, const Vector4& border) {

@@ -17,6 +17,13 @@
 
 namespace engine {
 
+// Texels changed in a texture whose CPU copy was let go, waiting for the
+// GPU copy: a rectangle (x, y from the top-left) in the texture's format.
+struct TexturePatch {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+
 struct Texture {
   std::string name;
   int width = 0;
@@ -44,6 +51,11 @@ struct Texture {
   std::function<std::vector<uint8_t>()> paint;
   // The CPU copy is gone: `pixels` is empty until it is painted again.
   bool released = false;
+  // Changes made since then (TextureLibrary::Patch), in order, for a GPU
+  // copy of revision `patchBase`; a GPU copy of another revision is made
+  // anew from the painter, which paints them too.
+  std::vector<TexturePatch> patches;
+  uint32_t patchBase = 0;
   // What CheckSlices last found, for this revision and these rims (texels:
   // left, bottom, right, top).
   struct CenterCheck {
@@ -101,6 +113,13 @@ class TextureLibrary : public Subsystem {
   // until the next Add.
   Texture* Edit(TextureHandle handle);
   void MarkChanged(TextureHandle handle);
+  // For a painted texture whose CPU copy was let go: changes that
+  // rectangle (rows from the top, the texture's format) in the GPU copy
+  // without painting the whole CPU copy again, the painter making the same
+  // texels from now on. Then MarkChanged. False (nothing done) when the
+  // texture still has its copy (Edit it then), or for a rectangle outside it
+  // or texels of another size.
+  bool Patch(TextureHandle handle, int x, int y, int width, int height, std::vector<uint8_t> pixels);
   // What slicing the texture with these rims (pixels: left, bottom, right,
   // top) leaves plain or clear (see Texture::CenterCheck); null for an
   // unknown handle. Remembered per texture; never allocates.
@@ -127,6 +146,13 @@ size_t TextureLibrary::ReleaseCopies(Held&& held) {
   size_t freed = 0;
   for (size_t i = 0; i < m_textures.size(); ++i) {
     Texture& t = m_textures[i];
+    if (t.released && !t.patches.empty() && held(TextureHandle{static_cast<uint32_t>(i + 1)}, t.revision)) {
+      // The GPU copy has taken the patches in.
+      for (const TexturePatch& p : t.patches) freed += p.pixels.capacity();
+      t.patches.clear();
+      t.patchBase = t.revision;
+      continue;
+    }
     if (t.released || !t.paint || t.pixels.empty() || !held(TextureHandle{static_cast<uint32_t>(i + 1)}, t.revision))
       continue;
     freed += t.pixels.capacity();

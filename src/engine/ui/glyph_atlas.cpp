@@ -35,8 +35,8 @@ void GlyphAtlas::Begin(TextureLibrary& textures) {
   if (m_textures != &textures || !textures.Get(m_texture)) {
     m_textures = &textures;
     m_width = m_height = kInitialSize;
-    std::vector<uint8_t> coverage(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
-    m_texture = textures.AddCoverage(kTextureName, m_width, m_height, std::move(coverage));
+    m_entries.clear();
+    m_texture = textures.AddPainted(kTextureName, m_width, m_height, true, [this] { return Paint(); });
     if (Texture* t = textures.Edit(m_texture)) t->mipmaps = false;
     Clear();
     return;
@@ -99,6 +99,20 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
   }
 }
 
+std::vector<uint8_t> GlyphAtlas::Paint() const {
+  std::vector<uint8_t> pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+  std::vector<uint8_t> glyph;
+  for (const auto& [key, e] : m_entries) {
+    if (e.width <= 0 || e.height <= 0) continue;
+    glyph.assign(static_cast<size_t>(e.width) * static_cast<size_t>(e.height), 0);
+    key.face->Rasterize(key.glyph, static_cast<float>(key.size), glyph.data(), e.width, e.height, e.width);
+    for (int row = 0; row < e.height; ++row)
+      std::memcpy(&pixels[static_cast<size_t>(e.y + row) * static_cast<size_t>(m_width) + static_cast<size_t>(e.x)],
+                  &glyph[static_cast<size_t>(row) * static_cast<size_t>(e.width)], static_cast<size_t>(e.width));
+  }
+  return pixels;
+}
+
 const GlyphAtlas::Entry* GlyphAtlas::Get(const FontFace& face, int glyph, int pixelSize) {
   if (!m_textures || pixelSize <= 0) return nullptr;
   const Key key{&face, glyph, pixelSize};
@@ -128,12 +142,18 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const FontFace& face, int glyph, int pi
 
   m_coverage.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   face.Rasterize(glyph, px, m_coverage.data(), w, h, w);
+  m_dirty = true;
+  const Texture* held = m_textures->Get(m_texture);
+  if (held && held->released) {
+    // The GPU copy alone holds the atlas: only this glyph goes to it.
+    m_textures->Patch(m_texture, e.x, e.y, w, h, m_coverage);
+    return &m_entries.emplace(key, e).first->second;
+  }
   Texture* t = m_textures->Edit(m_texture);
   for (int row = 0; row < h; ++row) {
     uint8_t* dst = &t->pixels[static_cast<size_t>(e.y + row) * static_cast<size_t>(m_width) + static_cast<size_t>(e.x)];
     std::memcpy(dst, &m_coverage[static_cast<size_t>(row) * static_cast<size_t>(w)], static_cast<size_t>(w));
   }
-  m_dirty = true;
   return &m_entries.emplace(key, e).first->second;
 }
 

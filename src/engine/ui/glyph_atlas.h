@@ -11,6 +11,10 @@
 // holds; when it cannot grow, the glyphs that do not fit are left out of
 // that frame and the atlas is emptied at the start of the next one, which
 // bakes what is shown then. Lookups of glyphs already baked never allocate.
+//
+// The texture is a painted one (it paints its glyphs again), so its CPU
+// copy goes once the GPU holds it; glyphs baked after that reach the GPU
+// copy as patches of their own rectangles.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +85,8 @@ class GlyphAtlas : public Subsystem {
     int y, height, x;
   };
   void Clear();
+  // Every glyph baked, rasterised again into a texture of the atlas's size.
+  std::vector<uint8_t> Paint() const;
   bool Place(int w, int h, int& x, int& y);
   bool Grow();
 

@@ -15,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/glyph_atlas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -317,6 +318,57 @@ TEST_F(GlUi, TextDrawsInkInsideItsRectangleOnly) {
     EXPECT_GT(inside, static_cast<int>(r.width * r.height * 0.08f)) << where;
     EXPECT_GT(bright, inside / 8) << where;
   }
+}
+
+TEST_F(GlUi, GlyphsBakedAfterTheAtlasCopyIsGoneReachTheGpuCopyAlone) {
+  // Once the GPU holds the glyph atlas its CPU copy goes; new glyphs then
+  // patch the GPU copy, and the picture is the one a GPU copy made anew
+  // from the painter gives.
+  if (!ui::Fonts::Available()) GTEST_SKIP() << "no font installed";
+  auto& textures = w.engine.Get<engine::TextureLibrary>();
+  const auto release = [&] {
+    return textures.ReleaseCopies(
+        [this](engine::TextureHandle h, uint32_t revision) { return renderer.HoldsTexture(h.id, revision); });
+  };
+  ui::RectTransform* rt = Element("Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 400});
+  auto* text = rt->gameObject()->AddComponent<ui::Text>();
+  text->SetText("Glint");
+  text->SetFontSize(110);
+  text->SetColor(Color::White());
+  text->SetAlignment(ui::TextAnchor::MiddleCenter);
+  Draw(540, 960);
+  const engine::TextureHandle atlas = w.engine.Get<ui::GlyphAtlas>().texture();
+  EXPECT_GT(release(), 0u);
+  ASSERT_TRUE(textures.Get(atlas) && textures.Get(atlas)->released);
+
+  text->SetText("Glint\nmaze 10");
+  Draw(540, 960);
+  const engine::Texture* t = textures.Get(atlas);
+  EXPECT_TRUE(t->released && t->pixels.empty()) << "the new glyphs did not bring the CPU copy back";
+  EXPECT_TRUE(renderer.HoldsTexture(atlas.id, t->revision));
+  release();
+  EXPECT_TRUE(t->patches.empty()) << "patches go once the GPU copy has them";
+  const auto frame = [&] {
+    std::vector<Rgb> pixels;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 540; ++x) pixels.push_back(At(x, y));
+    return pixels;
+  };
+  const std::vector<Rgb> patched = frame();
+  int inkBelow = 0, inkAbove = 0;  // the new line, and the first
+  for (size_t i = 0; i < patched.size(); ++i)
+    (i < patched.size() / 2 ? inkBelow : inkAbove) += IsBackground(patched[i]) ? 0 : 1;
+  EXPECT_GT(inkBelow, 1000);
+  EXPECT_GT(inkAbove, 1000);
+
+  renderer.Shutdown();
+  ASSERT_TRUE(renderer.Init());
+  Draw(540, 960);
+  const std::vector<Rgb> painted = frame();
+  int differ = 0;
+  for (size_t i = 0; i < patched.size(); ++i)
+    differ += (patched[i].r != painted[i].r || patched[i].g != painted[i].g || patched[i].b != painted[i].b) ? 1 : 0;
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(GlUi, AHoleInADimmingOverlayShowsTheSceneBehind) {

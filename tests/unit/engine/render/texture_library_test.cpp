@@ -82,6 +82,40 @@ TEST_F(TextureLibraryTest, APaintedTextureGoesOnlyOnceTheGpuHoldsItsRevisionAndC
   EXPECT_EQ(t->pixels, original);
 }
 
+TEST_F(TextureLibraryTest, PatchesWaitForTheGpuCopyOnlyWhileTheCpuCopyIsGone) {
+  const TextureHandle painted = lib.AddPainted("Sprite", 8, 8, true, Painter{&calls});
+  struct Case {
+    const char* what;
+    int x, y, width, height;
+    size_t bytes;
+  };
+  EXPECT_FALSE(lib.Patch(painted, 0, 0, 2, 2, std::vector<uint8_t>(4, 9))) << "the copy is here: edit it";
+  Hold(painted);
+  Release();
+  ASSERT_TRUE(lib.Get(painted)->released);
+  const uint32_t base = lib.Get(painted)->revision;
+  EXPECT_EQ(lib.Get(painted)->patchBase, base);
+  for (const Case& c : {Case{"past the right edge", 7, 0, 2, 1, 2}, Case{"above the top", 0, -1, 1, 1, 1},
+                        Case{"empty", 0, 0, 0, 1, 0}, Case{"texels of another size", 0, 0, 2, 2, 3}})
+    EXPECT_FALSE(lib.Patch(painted, c.x, c.y, c.width, c.height, std::vector<uint8_t>(c.bytes, 9))) << c.what;
+  EXPECT_TRUE(lib.Patch(painted, 6, 6, 2, 2, std::vector<uint8_t>(4, 9)));
+  lib.MarkChanged(painted);
+  EXPECT_EQ(lib.Get(painted)->patches.size(), 1u);
+  EXPECT_EQ(calls, 1) << "nothing painted for a patch";
+
+  EXPECT_EQ(Release(), 0u) << "the GPU copy is still the older one";
+  EXPECT_EQ(lib.Get(painted)->patches.size(), 1u);
+  Hold(painted);
+  EXPECT_GE(Release(), 4u);
+  EXPECT_TRUE(lib.Get(painted)->patches.empty());
+  EXPECT_EQ(lib.Get(painted)->patchBase, lib.Get(painted)->revision);
+
+  // Painted back in (an edit), the copy holds everything: no patch waits.
+  EXPECT_TRUE(lib.Patch(painted, 0, 0, 1, 1, std::vector<uint8_t>(1, 9)));
+  ASSERT_NE(lib.Edit(painted), nullptr);
+  EXPECT_TRUE(lib.Get(painted)->patches.empty());
+}
+
 TEST_F(TextureLibraryTest, ThePlainMiddleIsStillKnownWithoutTheCopy) {
   const TextureHandle h = lib.AddPainted("Sprite", 8, 8, true, Painter{&calls});
   lib.SetBorder(h, engine::Vector4(2.f));
