@@ -35,6 +35,9 @@ constexpr double kBackgroundFrameSeconds = 0.5;
 // much time to spare (see Run).
 constexpr int kFramesBetweenTrims = 60;
 constexpr double kTrimSlackSeconds = 0.004;
+// After the renderer builds a set of programs, the driver compiles their
+// variants over the next frames, each with scratch of its own.
+constexpr int kTrimFramesAfterSetBuild = 12;
 
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 double MillisecondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -232,8 +235,16 @@ bool FrameRunner::Run() {
   // The GL driver also compiles new shader variants as new sights come up
   // (confetti, a panel) and frees the compiler's scratch, so a calm frame
   // with time to spare before the next one hands pages back now and then.
+  // Handed back each frame while a new set of programs comes into use,
+  // the pages of one frame's scratch are not added to the next one's.
   ++m_framesSinceTrim;
-  if (window && (m_frame == 0 || m_sceneBuilt ||
+  if (m_parts.renderer && m_parts.renderer->programSetBuilds() != m_setBuildsSeen) {
+    m_setBuildsSeen = m_parts.renderer->programSetBuilds();
+    m_trimFramesLeft = kTrimFramesAfterSetBuild;
+  }
+  const bool settling = m_trimFramesLeft > 0;
+  if (settling) --m_trimFramesLeft;
+  if (window && (m_frame == 0 || m_sceneBuilt || settling ||
                  (m_framesSinceTrim >= kFramesBetweenTrims && m_pause >= kTrimSlackSeconds))) {
     GiveBackFreePages();
     m_framesSinceTrim = 0;

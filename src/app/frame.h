@@ -91,6 +91,8 @@ class FrameRunner {
   int m_framesSinceTrim = 0;
   int m_sceneLoadedId = -1;
   uint64_t m_uploadsSeen = 0;
+  int m_setBuildsSeen = 0;
+  int m_trimFramesLeft = 0;  // frames still to trim after a set of programs was built
   double m_pause = 0.0;
   std::chrono::steady_clock::time_point m_last;
   engine::RenderList m_list;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -316,6 +317,21 @@ bool GlRenderer::UseVeiledPrograms(bool veiled) {
   return m_veiledInUse;
 }
 
+namespace {
+
+// The thread's own CPU time where the system keeps it, so that a busy
+// machine does not make a build look slow; the wall clock elsewhere.
+double BuildClockMs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(__EMSCRIPTEN__)
+  timespec ts{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+#endif
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 void GlRenderer::SwapSpareSet() {
   const auto set = Programs();
   for (size_t i = 0; i < set.size(); ++i) std::swap(*set[i], m_spare[i]);
@@ -336,11 +352,13 @@ void GlRenderer::BuildSet(bool veiled) {
   } else {
     DeletePrograms();
   }
-  const auto start = std::chrono::steady_clock::now();
+  const double start = BuildClockMs();
   if (BuildPrograms(veiled)) {
     m_veiledInUse = veiled;
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    if (took.count() >= m_slowSetMs) m_keepBothSets = true;
+    // Two slow builds in a row: the first build of a set on a new machine
+    // is slow, the next ones come from the cache unless there is none.
+    m_slowBuilds = BuildClockMs() - start >= m_slowSetMs ? m_slowBuilds + 1 : 0;
+    if (m_slowBuilds >= 2) m_keepBothSets = true;
     return;
   }
   // A veiled set that does not build is not tried again: plates are then
@@ -422,6 +440,7 @@ void GlRenderer::Shutdown() {
   SwapSpareSet();
   DeletePrograms();
   m_veiledInUse = m_veiledFails = m_keepBothSets = false;
+  m_slowBuilds = 0;
   m_framesUnveiled = 0;
   for (GpuMesh& m : m_meshes) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);

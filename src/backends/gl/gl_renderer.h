@@ -102,9 +102,9 @@ class GlRenderer {
   }
   uint64_t textureUploads() const { return m_textureUploads; }
   // Sets of programs built so far. One set is kept at a time, built again
-  // when plates come and go, unless a build took `ms` or more (no shader
-  // cache, say): from then on both sets are kept and swapped, so no plate
-  // stalls a frame again.
+  // when plates come and go, unless two builds in a row took `ms` or more
+  // of the thread's time (no shader cache, say): from then on both sets
+  // are kept and swapped, so no plate stalls a frame again.
   int programSetBuilds() const { return m_setBuilds; }
   void KeepBothSetsAfterBuildsOf(double ms) { m_slowSetMs = ms; }
 
@@ -193,8 +193,8 @@ class GlRenderer {
   Program m_lit, m_line, m_sprite, m_sky, m_ui, m_uiPlain, m_uiCoverage;
   std::array<Program, 7> m_spare{};  // with slow builds, the set not in use
   bool m_veiledInUse = false, m_veiledFails = false, m_keepBothSets = false;
-  int m_setBuilds = 0;
-  double m_slowSetMs = 8;  // about half a frame
+  int m_setBuilds = 0, m_slowBuilds = 0;
+  double m_slowSetMs = 8;  // about half a frame; a build from the cache takes 2
   int m_framesUnveiled = 0;  // frames in a row without a plate
   static constexpr int kFramesBeforePlainPrograms = 30;
   const char* m_preamble = "";

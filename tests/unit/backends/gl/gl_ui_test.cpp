@@ -198,7 +198,9 @@ TEST_F(GlUi, FramesAfterAPlateLookAsBeforeIt) {
     double slowMs;
     int setsBuilt;  // over two plates
   };
-  for (const Case& c : {Case{"fast", 1e9, 4}, Case{"slow", 0, 2}}) {
+  // Slow: the veiled set, the plain one (the second slow build: both kept
+  // from then on), the veiled one again, then only swaps.
+  for (const Case& c : {Case{"fast", 1e9, 4}, Case{"slow", 0, 3}}) {
     SCOPED_TRACE(std::string("builds counted as ") + c.builds);
     renderer.KeepBothSetsAfterBuildsOf(c.slowMs);
     const int built = renderer.programSetBuilds();
