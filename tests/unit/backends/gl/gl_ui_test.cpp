@@ -56,6 +56,15 @@ class GlUi : public gl_test::OffscreenGlTest {
     return rt;
   }
 
+  // A green lit cube at the origin: a 3D frame under the UI.
+  void AddLitCube() {
+    auto* cube = w.engine.CreateGameObject("cube");
+    auto material =
+        std::make_shared<engine::Material>(engine::ShaderDescription("Lit").AddColor("_BaseColor", Color::White()));
+    material->SetColor("_BaseColor", {0.2f, 0.8f, 0.4f, 1});
+    cube->AddComponent<engine::MeshRenderer>("cube", material);
+  }
+
   ui::Canvas* canvas = nullptr;
 };
 
@@ -65,11 +74,7 @@ TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
   // short of the edge is blended as any image. Both must give the same picture: the 3D frame (a
   // lit cube and a bright additive beam on the clear colour) and an image
   // under the plate dimmed, an image over it and the hole not.
-  auto* cube = w.engine.CreateGameObject("cube");
-  auto material =
-      std::make_shared<engine::Material>(engine::ShaderDescription("Lit").AddColor("_BaseColor", Color::White()));
-  material->SetColor("_BaseColor", {0.2f, 0.8f, 0.4f, 1});
-  cube->AddComponent<engine::MeshRenderer>("cube", material);
+  AddLitCube();
   auto* line = w.engine.CreateGameObject("beam")->AddComponent<engine::LineRenderer>();
   line->SetUseWorldSpace(true);
   line->SetPosition(0, {-3, -1.5f, 0});
@@ -158,11 +163,7 @@ TEST_F(GlUi, FramesAfterAPlateLookAsBeforeIt) {
   // while after it (its veil clear), then the plain one built again; where
   // builds are slow, both sets are kept and swapped. Every frame without a
   // plate must look the same throughout, and the plate dim, either way.
-  auto* cube = w.engine.CreateGameObject("cube");
-  auto material =
-      std::make_shared<engine::Material>(engine::ShaderDescription("Lit").AddColor("_BaseColor", Color::White()));
-  material->SetColor("_BaseColor", {0.2f, 0.8f, 0.4f, 1});
-  cube->AddComponent<engine::MeshRenderer>("cube", material);
+  AddLitCube();
   Element("Image", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 300}, {240, 240})
       ->gameObject()
       ->AddComponent<ui::Image>()
