@@ -56,8 +56,7 @@ void TextureLibrary::ReleaseCopy(Texture& t) {
   CheckSlices(TextureHandle{static_cast<uint32_t>(&t - m_textures.data()) + 1}, t.border);
   std::vector<uint8_t>().swap(t.pixels);
   t.released = true;
-  t.patches.clear();
-  t.patchBase = t.revision;
+  t.patchBase = t.revision;  // patches come only after this
 }
 
 TextureHandle TextureLibrary::Store(std::string name, int width, int height, std::vector<uint8_t> pixels,

@@ -14,6 +14,13 @@ namespace {
 // Empty texels around each bitmap keep bilinear sampling from reaching a
 // neighbour.
 constexpr int kPadding = 1;
+
+// A glyph's bitmap (rows of `e.width`) into the atlas's texels at its place.
+void CopyInto(uint8_t* atlas, int atlasWidth, const GlyphAtlas::Entry& e, const uint8_t* glyph) {
+  for (int row = 0; row < e.height; ++row)
+    std::memcpy(&atlas[static_cast<size_t>(e.y + row) * static_cast<size_t>(atlasWidth) + static_cast<size_t>(e.x)],
+                &glyph[static_cast<size_t>(row) * static_cast<size_t>(e.width)], static_cast<size_t>(e.width));
+}
 // The white block in the corner.
 }  // namespace
 
@@ -106,9 +113,7 @@ std::vector<uint8_t> GlyphAtlas::Paint() const {
     if (e.width <= 0 || e.height <= 0) continue;
     glyph.assign(static_cast<size_t>(e.width) * static_cast<size_t>(e.height), 0);
     key.face->Rasterize(key.glyph, static_cast<float>(key.size), glyph.data(), e.width, e.height, e.width);
-    for (int row = 0; row < e.height; ++row)
-      std::memcpy(&pixels[static_cast<size_t>(e.y + row) * static_cast<size_t>(m_width) + static_cast<size_t>(e.x)],
-                  &glyph[static_cast<size_t>(row) * static_cast<size_t>(e.width)], static_cast<size_t>(e.width));
+    CopyInto(pixels.data(), m_width, e, glyph.data());
   }
   return pixels;
 }
@@ -150,10 +155,7 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const FontFace& face, int glyph, int pi
     return &m_entries.emplace(key, e).first->second;
   }
   Texture* t = m_textures->Edit(m_texture);
-  for (int row = 0; row < h; ++row) {
-    uint8_t* dst = &t->pixels[static_cast<size_t>(e.y + row) * static_cast<size_t>(m_width) + static_cast<size_t>(e.x)];
-    std::memcpy(dst, &m_coverage[static_cast<size_t>(row) * static_cast<size_t>(w)], static_cast<size_t>(w));
-  }
+  CopyInto(t->pixels.data(), m_width, e, m_coverage.data());
   return &m_entries.emplace(key, e).first->second;
 }
 
