@@ -44,15 +44,6 @@ void FloatAttribute(GLuint index, GLint components, size_t stride, size_t offset
                         reinterpret_cast<void*>(offset));
 }
 
-// Puts this frame's `bytes` into the buffer bound to `target`. Its storage
-// grows to the most seen (at least doubling, so growth is rare) and is
-// orphaned each time, which lets the driver keep drawing last frame's copy.
-void StreamUpload(GLenum target, const void* data, size_t bytes, size_t& capacity) {
-  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
-  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
 // The screen the UI list was laid out for; a target of another size shows
 // it stretched rather than cut.
 Vector2 UiScreen(const UiDrawList& ui, int width, int height) {
@@ -465,6 +456,16 @@ void GlRenderer::Shutdown() {
   m_ready = false;
 }
 
+// Puts this frame's `bytes` into the buffer bound to `target`. Its storage
+// grows to the most seen (at least doubling, so growth is rare) and is
+// orphaned each time, which lets the driver keep drawing last frame's copy.
+void GlRenderer::StreamUpload(unsigned target, const void* data, size_t bytes, size_t& capacity) {
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  ++m_streamUploads;
+}
+
 const GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshLibrary& meshes, int id) {
   const Mesh* mesh = meshes.Get(id);
   if (!mesh) return nullptr;
@@ -548,6 +549,7 @@ unsigned GlRenderer::TextureFor(const TextureLibrary& textures, uint32_t handle)
 void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures,
                         unsigned framebuffer, int width, int height) {
   m_drawCalls = 0;
+  m_streamUploads = 0;
   if (!m_ready || width <= 0 || height <= 0) return;
   const RenderCamera& cam = list.camera();
   m_viewProj = cam.projection * cam.view;
@@ -588,7 +590,9 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
       if (x1 <= x0 || y1 <= y0) continue;
       glEnable(GL_SCISSOR_TEST);
       glScissor(x0, y0, x1 - x0, y1 - y0);
+      m_redrawing = true;
       DrawWorld(list, meshes, textures);
+      m_redrawing = false;
       DrawUi(list, textures, width, height, 0, veil);
       glDisable(GL_SCISSOR_TEST);
     }
@@ -614,9 +618,11 @@ void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, co
                bg.b * m_veilKeep + m_veilColor.b, 1.f);
   glClear((cam.valid && list.sky()) ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  m_sprites.clear();
-  m_spriteDraws.clear();
-  m_haloCount = 0;
+  if (!m_redrawing) {
+    m_sprites.clear();
+    m_spriteDraws.clear();
+    m_haloCount = 0;
+  }
   if (cam.valid) {
     DrawMeshes(list, meshes);  // and the sky, after the opaque bodies
     DrawLines(list, /*background=*/true);
@@ -650,7 +656,10 @@ void GlRenderer::DrawSky(const RenderList& list) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
+// Sorts the frame's bodies into opaque and blended runs and sends their
+// per-body attributes once; a redraw of part of the frame uses them as
+// they are.
+void GlRenderer::BuildMeshInstances(const RenderList& list, const MeshLibrary& meshes) {
   const auto& draws = list.meshes();
   m_opaque.clear();
   m_transparent.clear();
@@ -660,10 +669,7 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     const bool blended = look == Look::Beam || look == Look::Particle || SurfaceColor(draws[i].material).a < 0.999f;
     (blended ? m_transparent : m_opaque).push_back(i);
   }
-  if (m_opaque.empty() && m_transparent.empty()) {
-    DrawSky(list);
-    return;
-  }
+  if (m_opaque.empty() && m_transparent.empty()) return;
   // Opaque bodies go in runs of one mesh, near first within a run (that
   // saves shading hidden pixels); blended ones strictly far first.
   std::sort(m_opaque.begin(), m_opaque.end(), [&](uint32_t a, uint32_t b) {
@@ -692,6 +698,16 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
 
   glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
   StreamUpload(GL_ARRAY_BUFFER, m_instances.data(), m_instances.size() * sizeof(MeshInstance), m_instanceVboBytes);
+}
+
+void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
+  const auto& draws = list.meshes();
+  if (!m_redrawing) BuildMeshInstances(list, meshes);
+  if (m_opaque.empty() && m_transparent.empty()) {
+    DrawSky(list);
+    return;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
 
   const RenderLighting& light = list.lighting();
   const Vector3& camPos = list.camera().position;
@@ -823,7 +839,8 @@ void GlRenderer::DrawLines(const RenderList& list, bool background) {
 
   // Every ribbon goes into one buffer, once a frame (by the background
   // call, which comes first); each line keeps its range.
-  if (background) {
+  const bool build = background && !m_redrawing;
+  if (build) {
     m_lineVertices.clear();
     m_lineCounts.clear();
     for (const LineDraw& d : lines) {
@@ -836,7 +853,7 @@ void GlRenderer::DrawLines(const RenderList& list, bool background) {
 
   glBindVertexArray(m_lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
-  if (background)
+  if (build)
     StreamUpload(GL_ARRAY_BUFFER, m_lineVertices.data(), m_lineVertices.size() * sizeof(LineVertex), m_lineVboBytes);
 
   glUseProgram(m_line.id);
@@ -906,7 +923,7 @@ void GlRenderer::DrawLines(const RenderList& list, bool background) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textures) {
+void GlRenderer::BuildSprites(const RenderList& list, const TextureLibrary& textures) {
   // Halos (added while drawing meshes) are one untextured draw without a
   // hot core; each emitter is one draw of its range.
   if (m_haloCount > 0) m_spriteDraws.push_back({0, m_haloCount, 0, Color::White(), 0.f, false});
@@ -940,6 +957,12 @@ void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textu
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_quadIndices.size() * sizeof(uint32_t)),
                  m_quadIndices.data(), GL_STATIC_DRAW);
   }
+}
+
+void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textures) {
+  if (!m_redrawing) BuildSprites(list, textures);
+  if (m_spriteDraws.empty()) return;
+  glBindVertexArray(m_spriteVao);
 
   // The camera's right and up in world space are the view matrix's rows.
   const Matrix4& view = list.camera().view;

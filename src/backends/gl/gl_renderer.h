@@ -92,8 +92,10 @@ class GlRenderer {
   void Render(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures, unsigned framebuffer,
               int width, int height);
 
-  // Draw calls of the last frame.
+  // Draw calls of the last frame, and the buffers it sent (each once a
+  // frame, however many times the frame draws from it).
   int drawCalls() const { return m_drawCalls; }
+  int streamUploads() const { return m_streamUploads; }
   // Whether this renderer holds a GPU copy of that revision of a texture
   // (the library may then let go of its own), and how many copies it has
   // made so far (a caller checks the former only when this moved).
@@ -165,18 +167,24 @@ class GlRenderer {
   // it fail to build).
   void BuildSet(bool veiled);
   void BuildSkyGrid();
+  void StreamUpload(unsigned target, const void* data, size_t bytes, size_t& capacity);
   const GpuMesh* MeshFor(const MeshLibrary& meshes, int id);
   unsigned TextureFor(const TextureLibrary& textures, uint32_t handle);
 
   void DrawSky(const RenderList& list);
+  void BuildMeshInstances(const RenderList& list, const MeshLibrary& meshes);
   void DrawMeshes(const RenderList& list, const MeshLibrary& meshes);
   void AddHalo(const RenderList& list, const Matrix4& model, const Color& emissive);
   // The backdrop's lines (background: true, before the bodies; it also
   // builds every ribbon of the frame), then every other line.
   void DrawLines(const RenderList& list, bool background);
   void BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& cameraPosition);
+  void BuildSprites(const RenderList& list, const TextureLibrary& textures);
   void DrawSprites(const RenderList& list, const TextureLibrary& textures);
   // Clears (within the scissor, if one is set) and draws the 3D frame.
+  // While m_redrawing it draws again from the buffers this frame already
+  // filled: sending a buffer the frame has drawn from makes the driver wait
+  // for the drawing so far (llvmpipe does), 2 to 3 ms a plate hole.
   void DrawWorld(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures);
   void UploadUi(const RenderList& list);
   // UI batches [first, end), from the buffers UploadUi filled.
@@ -225,9 +233,11 @@ class GlRenderer {
   uint32_t m_haloCount = 0;  // halos first in m_sprites
   Color m_veilColor = Color::Clear();  // its colour times its alpha
   float m_veilKeep = 1.f;              // one minus its alpha
+  bool m_redrawing = false;            // a plate hole's second draw of the frame
   Matrix4 m_viewProj{1.f};
   int m_drawCalls = 0;
   uint64_t m_textureUploads = 0;
+  int m_streamUploads = 0;
 };
 
 }  // namespace engine::gl

@@ -120,8 +120,12 @@ TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
     std::vector<Rgb> folded, blended, foldedBand;
     for (const auto& [x, y] : points) folded.push_back(At(x, y));
     for (const auto& [x, y] : band) foldedBand.push_back(At(x, y));
+    const int foldedStreams = renderer.streamUploads();
     plate->SetSizeDelta({-2, 0});  // a pixel short at either side
     Draw(720, 1280);
+    // The hole draws again from what the frame already sent: sending a
+    // buffer again mid-frame makes the driver wait for the drawing so far.
+    EXPECT_EQ(foldedStreams, renderer.streamUploads());
     for (const auto& [x, y] : points) blended.push_back(At(x, y));
     for (size_t i = 0; i < band.size(); ++i) {
       const Rgb f = foldedBand[i], b = At(band[i].first, band[i].second);
