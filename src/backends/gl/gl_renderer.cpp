@@ -611,8 +611,7 @@ void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, co
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  // The sky covers every pixel bodies leave, so under it only depth needs
-  // clearing.
+  // The sky covers every pixel, so under it only depth needs clearing.
   const Color bg = cam.valid ? cam.background : Color::Black();
   glClearColor(bg.r * m_veilKeep + m_veilColor.r, bg.g * m_veilKeep + m_veilColor.g,
                bg.b * m_veilKeep + m_veilColor.b, 1.f);
@@ -624,7 +623,8 @@ void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, co
     m_haloCount = 0;
   }
   if (cam.valid) {
-    DrawMeshes(list, meshes);  // and the sky, after the opaque bodies
+    DrawSky(list);
+    DrawMeshes(list, meshes);
     DrawLines(list, /*background=*/true);
     DrawLines(list, /*background=*/false);
     DrawSprites(list, textures);
@@ -641,8 +641,11 @@ void GlRenderer::DrawSky(const RenderList& list) {
   else if (sky->mainColorID() >= 0)
     tint = sky->mainColor();
   const Matrix4 inv = glm::inverse(m_viewProj);
-  // At the far plane, after the opaque bodies: pixels they cover fail the
-  // depth test before any shading.
+  // First, under everything, with no depth test: testing every pixel of
+  // the screen costs more than shading again the few the bodies then cover
+  // (llvmpipe: 6 % of 10-10's frame). It writes no depth, so the backdrop's
+  // wires still find the far plane clear.
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glUseProgram(m_sky.id);
   UseVeil(m_sky, false);
@@ -654,6 +657,7 @@ void GlRenderer::DrawSky(const RenderList& list) {
   glDrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++m_drawCalls;
   glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
 }
 
 // Sorts the frame's bodies into opaque and blended runs and sends their
@@ -703,10 +707,7 @@ void GlRenderer::BuildMeshInstances(const RenderList& list, const MeshLibrary& m
 void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
   const auto& draws = list.meshes();
   if (!m_redrawing) BuildMeshInstances(list, meshes);
-  if (m_opaque.empty() && m_transparent.empty()) {
-    DrawSky(list);
-    return;
-  }
+  if (m_opaque.empty() && m_transparent.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
 
   const RenderLighting& light = list.lighting();
@@ -745,7 +746,6 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     start = end;
   }
   glDisable(GL_CULL_FACE);
-  DrawSky(list);
   glUseProgram(m_lit.id);
   glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
   glEnable(GL_CULL_FACE);

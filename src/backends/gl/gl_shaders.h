@@ -208,9 +208,8 @@ void main() {
 
 // The sky: a grid over the screen whose corners take the gradient's colour
 // for the direction they look in; the fragments only pass it on, which
-// keeps the one pass that covers every pixel as cheap as it can be. It lies
-// on the far plane and is drawn after the opaque bodies, so it shades only
-// the pixels they leave.
+// keeps the one pass that covers every pixel as cheap as it can be. It is
+// drawn first, with no depth test, and the bodies over it.
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
