@@ -566,7 +566,7 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   if (!m_ready) return;
   const UiDrawList& ui = list.ui();
   const size_t batchCount = ui.batches().size();
-  DrawWorld(list, meshes, textures);
+  DrawWorld(list, meshes, textures, /*again=*/false);
   UploadUi(list);
   if (veilBatch < 0) {
     DrawUi(list, textures, width, height, 0, batchCount);
@@ -590,9 +590,7 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
       if (x1 <= x0 || y1 <= y0) continue;
       glEnable(GL_SCISSOR_TEST);
       glScissor(x0, y0, x1 - x0, y1 - y0);
-      m_redrawing = true;
-      DrawWorld(list, meshes, textures);
-      m_redrawing = false;
+      DrawWorld(list, meshes, textures, /*again=*/true);
       DrawUi(list, textures, width, height, 0, veil);
       glDisable(GL_SCISSOR_TEST);
     }
@@ -604,7 +602,8 @@ void GlRenderer::Render(const RenderList& list, const MeshLibrary& meshes, const
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures) {
+void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures,
+                           bool again) {
   const RenderCamera& cam = list.camera();
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -617,18 +616,20 @@ void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, co
                bg.b * m_veilKeep + m_veilColor.b, 1.f);
   glClear((cam.valid && list.sky()) ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  if (!m_redrawing) {
+  if (!cam.valid) return;
+  if (!again) {
     m_sprites.clear();
     m_spriteDraws.clear();
     m_haloCount = 0;
+    BuildMeshInstances(list, meshes);  // and the halos
+    BuildLines(list);
+    BuildSprites(list, textures);
   }
-  if (cam.valid) {
-    DrawSky(list);
-    DrawMeshes(list, meshes);
-    DrawLines(list, /*background=*/true);
-    DrawLines(list, /*background=*/false);
-    DrawSprites(list, textures);
-  }
+  DrawSky(list);
+  DrawMeshes(list, meshes);
+  DrawLines(list, /*background=*/true);
+  DrawLines(list, /*background=*/false);
+  DrawSprites(list);
 }
 
 void GlRenderer::DrawSky(const RenderList& list) {
@@ -646,7 +647,6 @@ void GlRenderer::DrawSky(const RenderList& list) {
   // (llvmpipe: 6 % of 10-10's frame). It writes no depth, so the backdrop's
   // wires still find the far plane clear.
   glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
   glUseProgram(m_sky.id);
   UseVeil(m_sky, false);
   glUniformMatrix4fv(m_sky.loc[kSkyInvViewProj], 1, GL_FALSE, &inv[0][0]);
@@ -656,7 +656,6 @@ void GlRenderer::DrawSky(const RenderList& list) {
   glBindVertexArray(m_skyVao);
   glDrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++m_drawCalls;
-  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
 }
 
@@ -706,7 +705,6 @@ void GlRenderer::BuildMeshInstances(const RenderList& list, const MeshLibrary& m
 
 void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
   const auto& draws = list.meshes();
-  if (!m_redrawing) BuildMeshInstances(list, meshes);
   if (m_opaque.empty() && m_transparent.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
 
@@ -745,10 +743,6 @@ void GlRenderer::DrawMeshes(const RenderList& list, const MeshLibrary& meshes) {
     run(meshId, start, end - start);
     start = end;
   }
-  glDisable(GL_CULL_FACE);
-  glUseProgram(m_lit.id);
-  glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-  glEnable(GL_CULL_FACE);
   if (!m_transparent.empty()) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -831,30 +825,30 @@ void GlRenderer::BuildRibbon(const LineDraw& d, const std::vector<Vector3>& poin
   }
 }
 
-void GlRenderer::DrawLines(const RenderList& list, bool background) {
+// Every ribbon goes into one buffer, once a frame; each line keeps its range.
+void GlRenderer::BuildLines(const RenderList& list) {
   const auto& lines = list.lines();
   if (lines.empty()) return;
   const auto& points = list.linePoints();
   const Vector3 camPos = list.camera().position;
-
-  // Every ribbon goes into one buffer, once a frame (by the background
-  // call, which comes first); each line keeps its range.
-  const bool build = background && !m_redrawing;
-  if (build) {
-    m_lineVertices.clear();
-    m_lineCounts.clear();
-    for (const LineDraw& d : lines) {
-      const size_t before = m_lineVertices.size();
-      BuildRibbon(d, points, camPos);
-      m_lineCounts.push_back(static_cast<uint32_t>(m_lineVertices.size() - before));
-    }
+  m_lineVertices.clear();
+  m_lineCounts.clear();
+  for (const LineDraw& d : lines) {
+    const size_t before = m_lineVertices.size();
+    BuildRibbon(d, points, camPos);
+    m_lineCounts.push_back(static_cast<uint32_t>(m_lineVertices.size() - before));
   }
-  if (m_lineVertices.empty() || m_lineCounts.size() != lines.size()) return;
+  if (m_lineVertices.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
+  StreamUpload(GL_ARRAY_BUFFER, m_lineVertices.data(), m_lineVertices.size() * sizeof(LineVertex), m_lineVboBytes);
+}
+
+void GlRenderer::DrawLines(const RenderList& list, bool background) {
+  const auto& lines = list.lines();
+  if (lines.empty() || m_lineVertices.empty() || m_lineCounts.size() != lines.size()) return;
 
   glBindVertexArray(m_lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
-  if (build)
-    StreamUpload(GL_ARRAY_BUFFER, m_lineVertices.data(), m_lineVertices.size() * sizeof(LineVertex), m_lineVboBytes);
 
   glUseProgram(m_line.id);
   glUniformMatrix4fv(m_line.loc[kLineViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
@@ -959,8 +953,7 @@ void GlRenderer::BuildSprites(const RenderList& list, const TextureLibrary& text
   }
 }
 
-void GlRenderer::DrawSprites(const RenderList& list, const TextureLibrary& textures) {
-  if (!m_redrawing) BuildSprites(list, textures);
+void GlRenderer::DrawSprites(const RenderList& list) {
   if (m_spriteDraws.empty()) return;
   glBindVertexArray(m_spriteVao);
 

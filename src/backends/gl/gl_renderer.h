@@ -175,17 +175,17 @@ class GlRenderer {
   void BuildMeshInstances(const RenderList& list, const MeshLibrary& meshes);
   void DrawMeshes(const RenderList& list, const MeshLibrary& meshes);
   void AddHalo(const RenderList& list, const Matrix4& model, const Color& emissive);
-  // The backdrop's lines (background: true, before the bodies; it also
-  // builds every ribbon of the frame), then every other line.
+  void BuildLines(const RenderList& list);
+  // The backdrop's lines (background: true), then every other line.
   void DrawLines(const RenderList& list, bool background);
   void BuildRibbon(const LineDraw& d, const std::vector<Vector3>& points, const Vector3& cameraPosition);
   void BuildSprites(const RenderList& list, const TextureLibrary& textures);
-  void DrawSprites(const RenderList& list, const TextureLibrary& textures);
+  void DrawSprites(const RenderList& list);
   // Clears (within the scissor, if one is set) and draws the 3D frame.
-  // While m_redrawing it draws again from the buffers this frame already
-  // filled: sending a buffer the frame has drawn from makes the driver wait
-  // for the drawing so far (llvmpipe does), 2 to 3 ms a plate hole.
-  void DrawWorld(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures);
+  // Drawn `again`, it uses the buffers this frame already filled: sending
+  // a buffer the frame has drawn from makes the driver wait for the
+  // drawing so far (llvmpipe does), 2 to 3 ms a plate hole.
+  void DrawWorld(const RenderList& list, const MeshLibrary& meshes, const TextureLibrary& textures, bool again);
   void UploadUi(const RenderList& list);
   // UI batches [first, end), from the buffers UploadUi filled.
   void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height, size_t first, size_t end);
@@ -233,7 +233,6 @@ class GlRenderer {
   uint32_t m_haloCount = 0;  // halos first in m_sprites
   Color m_veilColor = Color::Clear();  // its colour times its alpha
   float m_veilKeep = 1.f;              // one minus its alpha
-  bool m_redrawing = false;            // a plate hole's second draw of the frame
   Matrix4 m_viewProj{1.f};
   int m_drawCalls = 0;
   uint64_t m_textureUploads = 0;
