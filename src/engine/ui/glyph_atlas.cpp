@@ -21,7 +21,6 @@ void CopyInto(uint8_t* atlas, int atlasWidth, const GlyphAtlas::Entry& e, const 
     std::memcpy(&atlas[static_cast<size_t>(e.y + row) * static_cast<size_t>(atlasWidth) + static_cast<size_t>(e.x)],
                 &glyph[static_cast<size_t>(row) * static_cast<size_t>(e.width)], static_cast<size_t>(e.width));
 }
-// The white block in the corner.
 }  // namespace
 
 int GlyphAtlas::BakeSize(float pixels) {
