@@ -51,10 +51,9 @@ Vector2 UiScreen(const UiDrawList& ui, int width, int height) {
           static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height)};
 }
 
-unsigned Compile(GLenum type, const char* preamble, const char* source, bool veiled, std::string& error) {
+unsigned Compile(GLenum type, const char* preamble, const char* veil, const char* source, std::string& error) {
   const GLuint s = glCreateShader(type);
-  const char* veil = veiled ? shaders::kVeilFragment : shaders::kPlainFragment;
-  const char* parts[] = {preamble, type == GL_FRAGMENT_SHADER ? veil : "", source};
+  const char* parts[] = {preamble, veil, source};
   glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
@@ -69,10 +68,14 @@ unsigned Compile(GLenum type, const char* preamble, const char* source, bool vei
   return s;
 }
 
-unsigned Link(const char* preamble, const char* vertex, const char* fragment, bool veiled, std::string& error) {
-  const unsigned vs = Compile(GL_VERTEX_SHADER, preamble, vertex, veiled, error);
+// `veiled`: with the veil, applied by the vertices when `veilPerVertex`
+// (see kVeil), else by the fragments.
+unsigned Link(const char* preamble, const char* vertex, const char* fragment, bool veiled, bool veilPerVertex,
+              std::string& error) {
+  const char* veil = veiled ? shaders::kVeil : shaders::kNoVeil;
+  const unsigned vs = Compile(GL_VERTEX_SHADER, preamble, veilPerVertex ? veil : shaders::kNoVeil, vertex, error);
   if (!vs) return 0;
-  const unsigned fs = Compile(GL_FRAGMENT_SHADER, preamble, fragment, veiled, error);
+  const unsigned fs = Compile(GL_FRAGMENT_SHADER, preamble, veilPerVertex ? shaders::kNoVeil : veil, fragment, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -377,20 +380,22 @@ bool GlRenderer::BuildPrograms(bool veiled) {
     const char* fragment;
     const char* const* uniforms;
     size_t uniformCount;
+    bool veilPerVertex;
   };
   const ProgramSource programs[] = {
-      {&m_lit, "Lit", shaders::kLitVertex, shaders::kLitFragment, kLitNames, std::size(kLitNames)},
-      {&m_line, "Line", shaders::kLineVertex, shaders::kLineFragment, kLineNames, std::size(kLineNames)},
+      {&m_lit, "Lit", shaders::kLitVertex, shaders::kLitFragment, kLitNames, std::size(kLitNames), false},
+      {&m_line, "Line", shaders::kLineVertex, shaders::kLineFragment, kLineNames, std::size(kLineNames), false},
       {&m_sprite, "Particle", shaders::kParticleVertex, shaders::kParticleFragment, kSpriteNames,
-       std::size(kSpriteNames)},
-      {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames)},
-      {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames)},
-      {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames)},
-      {&m_uiCoverage, "Text UI", shaders::kUiVertex, shaders::kUiCoverageFragment, kUiNames, std::size(kUiNames)},
+       std::size(kSpriteNames), false},
+      {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames), true},
+      {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames), false},
+      {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames), true},
+      {&m_uiCoverage, "Text UI", shaders::kUiVertex, shaders::kUiCoverageFragment, kUiNames, std::size(kUiNames),
+       true},
   };
   for (const ProgramSource& s : programs) {
     std::string error;
-    s.program->id = Link(preamble, s.vertex, s.fragment, veiled, error);
+    s.program->id = Link(preamble, s.vertex, s.fragment, veiled, s.veilPerVertex, error);
     if (!s.program->id) {
       Warn(std::string("Init() - The ") + s.name + " shader does not build: " + error);
       return false;

@@ -154,7 +154,7 @@ class GlRenderer {
   };
 
   // Builds every program into the members Programs() lists, with the
-  // veil (see kVeilFragment) or without.
+  // veil (see kVeil) or without.
   bool BuildPrograms(bool veiled);
   std::array<Program*, 7> Programs();
   void DeletePrograms();
@@ -190,7 +190,7 @@ class GlRenderer {
   // UI batches [first, end), from the buffers UploadUi filled.
   void DrawUi(const RenderList& list, const TextureLibrary& textures, int width, int height, size_t first, size_t end);
   // The last UI batch that is a plate over the whole screen, or -1; it is
-  // folded into everything drawn before it (see kVeilFragment), and what
+  // folded into everything drawn before it (see kVeil), and what
   // its holes show is drawn again inside them.
   int FindVeil(const RenderList& list);
   static constexpr uint32_t kMaxVeilHoles = 4;

@@ -6,22 +6,28 @@
 
 namespace engine::gl::shaders {
 
-// Put before every fragment shader: a plain plate over the whole screen
-// (a dimmed backdrop) is folded into the shading of what lies under it
-// instead of blending a screen of pixels once more. uVeil.rgb is the
+// Put before every program's shaders: a plain plate over the whole
+// screen (a dimmed backdrop) is folded into the shading of what lies under
+// it instead of blending a screen of pixels once more. uVeil.rgb is the
 // plate's colour times its alpha (zero for additive passes), uVeil.a one
 // minus its alpha; (0, 0, 0, 1) leaves colours as they are. Colours clamp
 // first, as the frame would clamp them before the plate dimmed them, so a
 // beam's bright core does not shine through. Even unused it costs every
 // pixel something, so frames without a plate use programs built with
-// kPlainFragment instead (one set is built at a time). A plate's holes are
-// not tested per pixel (that cost more than the blend saved): what they
-// show is drawn again inside each, with the veil left clear.
-inline constexpr const char* kVeilFragment = R"(
+// kNoVeil instead (one set is built at a time). A plate's holes are not
+// tested per pixel (that cost more than the blend saved): what they show
+// is drawn again inside each, with the veil left clear.
+//
+// The veil is affine, so where a fragment writes its interpolated colour
+// as it is (the sky, plain quads, text) the vertices take it and the
+// pixels pay nothing (llvmpipe: a tenth of a result panel's frame). Such a
+// program's vertex shader gets kVeil and its fragment shader kNoVeil; the
+// others the other way round.
+inline constexpr const char* kVeil = R"(
 uniform vec4 uVeil;
 vec4 Veiled(vec4 c) { return vec4(min(c.rgb, vec3(1.0)) * uVeil.a + uVeil.rgb, c.a); }
 )";
-inline constexpr const char* kPlainFragment = R"(
+inline constexpr const char* kNoVeil = R"(
 vec4 Veiled(vec4 c) { return c; }
 )";
 
@@ -223,7 +229,7 @@ void main() {
   vec3 zenith = uTint * 1.05;
   vec3 horizon = uTint * 0.55 + vec3(0.035, 0.04, 0.06);
   vec3 ground = uTint * 0.22;
-  vColor = y > 0.0 ? mix(horizon, zenith, pow(y, 0.6)) : mix(horizon, ground, pow(-y, 0.5));
+  vColor = Veiled(vec4(y > 0.0 ? mix(horizon, zenith, pow(y, 0.6)) : mix(horizon, ground, pow(-y, 0.5)), 1.0)).rgb;
   gl_Position = vec4(aNdc, 1.0, 1.0);  // the far plane, behind every body
 }
 )";
@@ -231,12 +237,14 @@ void main() {
 inline constexpr const char* kSkyFragment = R"(
 in vec3 vColor;
 out vec4 oColor;
-void main() { oColor = Veiled(vec4(vColor, 1.0)); }
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 // The UI over the 3D frame: triangles in screen pixels, each vertex with
 // its colour, times one texture per batch. Text reads the glyph atlas's
-// coverage; plain quads take a fragment shader that reads nothing.
+// coverage; plain quads take a fragment shader that reads nothing. Those
+// two veil their vertices, images (a texture's colour in theirs) their
+// pixels.
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -246,7 +254,7 @@ out vec2 vUv;
 out vec4 vColor;
 void main() {
   vUv = aUv;
-  vColor = aColor;
+  vColor = Veiled(aColor);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -265,14 +273,14 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 oColor;
-void main() { oColor = Veiled(vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r)); }
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
 )";
 
 inline constexpr const char* kUiPlainFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
-void main() { oColor = Veiled(vColor); }
+void main() { oColor = vColor; }
 )";
 
 }  // namespace engine::gl::shaders

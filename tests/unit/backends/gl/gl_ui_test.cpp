@@ -71,10 +71,14 @@ class GlUi : public gl_test::OffscreenGlTest {
 TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
   // A plate over the whole screen is folded into the shading of what lies
   // under it, and what its hole shows drawn again undimmed; one a pixel
-  // short of the edge is blended as any image. Both must give the same picture: the 3D frame (a
-  // lit cube and a bright additive beam on the clear colour) and an image
-  // under the plate dimmed, an image over it and the hole not.
+  // short of the edge is blended as any image. Both must give the same
+  // picture: the 3D frame (a lit cube and a bright additive beam on the
+  // sky) and a plain image and a coverage one (as text is drawn) under the
+  // plate dimmed, an image over it and the hole not. The sky and those
+  // images are dimmed by their vertices, the rest by their pixels.
   AddLitCube();
+  w.engine.Get<engine::RenderSettings>().skybox =
+      std::make_shared<engine::Material>(engine::ShaderDescription("Sky").AddColor("_Tint", {0.3f, 0.5f, 0.9f, 1}));
   auto* line = w.engine.CreateGameObject("beam")->AddComponent<engine::LineRenderer>();
   line->SetUseWorldSpace(true);
   line->SetPosition(0, {-3, -1.5f, 0});
@@ -86,6 +90,12 @@ TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
   line->SetSharedMaterial(beam);
   ui::RectTransform* under = Element("Under", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 300}, {240, 240});
   under->gameObject()->AddComponent<ui::Image>()->SetColor({1, 0.5f, 0, 1});
+  const engine::TextureHandle ink = w.engine.Get<engine::TextureLibrary>().AddPainted(
+      "Ink", 8, 8, true, [] { return std::vector<uint8_t>(8 * 8, 255); });
+  ui::RectTransform* inked = Element("Inked", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 300}, {240, 240});
+  auto* inkedImage = inked->gameObject()->AddComponent<ui::Image>();
+  inkedImage->SetSprite(ink);
+  inkedImage->SetColor({0.2f, 1, 0.6f, 1});
   ui::RectTransform* plate = Element("Plate", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto* plateImage = plate->gameObject()->AddComponent<ui::Image>();
   plateImage->SetColor({0.1f, 0.2f, 0.3f, 0.6f});
@@ -102,13 +112,13 @@ TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
     const auto centre = [](const ui::RectTransform* rt) {
       return std::pair{static_cast<int>(rt->screenRect().center().x), static_cast<int>(rt->screenRect().center().y)};
     };
-    // The clear colour, the cube (in the hole when there is one), the
-    // beam's core, the image under the plate, the one over it.
+    // The sky, the cube (in the hole when there is one), the beam's core,
+    // the images under the plate, the one over it.
     const engine::Vector4 clip =
         camera->projectionMatrix() * camera->viewMatrix() * engine::Vector4(0.f, -1.5f, 0.f, 1.f);
     const int beamRow = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 1280.f);
     const std::vector<std::pair<int, int>> points = {{40, 40}, centre(window), {360, beamRow}, centre(under),
-                                                     centre(over)};
+                                                     centre(over), centre(inked)};
     // And every pixel of a band across the window's edges, where a
     // folded hole must meet the plate exactly.
     const ui::Rect wr = window->screenRect();
@@ -159,6 +169,7 @@ TEST_F(GlUi, APlateOverTheWholeScreenDimsWhatLiesUnderItAsABlendedOneDoes) {
     EXPECT_LT(folded[2].r, 140);
     EXPECT_LT(folded[3].r, 160);
     EXPECT_GT(folded[4].r, 225);
+    EXPECT_LT(folded[5].g, 160);
   }
 }
 
