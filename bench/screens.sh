@@ -67,7 +67,10 @@ stage 10-10
 wait 90
 EOF
 # The tutorial tapped through, the one carrier tapped: the clear, then the
-# result panel.
+# result panel. The tap is on the carrier's centre: one near its rim
+# missed it at 720x1280, which then timed the stage unsolved. The way now
+# checks it got there (wait-for); where it does not, the run fails and the
+# screen shows as missed.
 cat > "$WORK/result.way" << 'EOF'
 stage 1-1
 wait 60
@@ -79,13 +82,15 @@ tap 360 1000
 wait 30
 tap 360 1000
 wait 30
-tap 517 650
+tap 470 593
 wait 110
+wait-for Result 1
 EOF
 
 SCREENS="menu levels stages settings tutorial-1 tutorial-2 stage-10-8 stage-10-10 result"
 
-# One run: prints the median and the 99th percentile frame ms.
+# One run: prints the median and the 99th percentile frame ms, or
+# "missed" twice where the game failed (its way did not get there).
 run() { # screen size
   w=${2%x*}
   stage=$(sed -n 's/^stage //p' "$WORK/$1.way")
@@ -94,7 +99,10 @@ run() { # screen size
   rm -rf "$WORK/data"
   h=${2#*x}
   out=$(xvfb-run -a -s "-screen 0 $((w + 64))x$((h + 64))x24" "$GAME" --window "$2" --data-dir "$WORK/data" \
-    ${stage:+--stage "$stage"} --script "$WORK/$1-$2.txt" --benchmark-frames "$FRAMES" 2> /dev/null) || true
+    ${stage:+--stage "$stage"} --script "$WORK/$1-$2.txt" --benchmark-frames "$FRAMES" 2> /dev/null) || {
+    echo "missed missed"
+    return
+  }
   median=$(printf '%s\n' "$out" | sed -n 's/^median frame ms: //p')
   p99=$(printf '%s\n' "$out" | sed -n 's/^p99 frame ms: //p')
   echo "${median:-nan} ${p99:-nan}"
@@ -111,6 +119,7 @@ for screen in $SCREENS; do
   for size in $SIZES; do
     median=$(sort -n "$WORK/$screen-$size.res" | awk '{ m[NR] = $1 } END { print m[int((NR + 1) / 2)] }')
     p99=$(sort -n -k2 "$WORK/$screen-$size.res" | awk 'END { print $2 }')
+    if grep -q missed "$WORK/$screen-$size.res"; then median=missed p99=missed; fi
     printf '%-12s %-10s %10s %10s\n' "$screen" "$size" "$median" "$p99"
   done
 done
