@@ -832,12 +832,11 @@ void GlRenderer::BuildRibbon(const LineDraw& d, const std::vector<Vector3>& poin
 
 // Every ribbon goes into one buffer, once a frame; each line keeps its range.
 void GlRenderer::BuildLines(const RenderList& list) {
-  const auto& lines = list.lines();
-  if (lines.empty()) return;
-  const auto& points = list.linePoints();
-  const Vector3 camPos = list.camera().position;
   m_lineVertices.clear();
   m_lineCounts.clear();
+  const auto& lines = list.lines();
+  const auto& points = list.linePoints();
+  const Vector3 camPos = list.camera().position;
   for (const LineDraw& d : lines) {
     const size_t before = m_lineVertices.size();
     BuildRibbon(d, points, camPos);
@@ -850,7 +849,7 @@ void GlRenderer::BuildLines(const RenderList& list) {
 
 void GlRenderer::DrawLines(const RenderList& list, bool background) {
   const auto& lines = list.lines();
-  if (lines.empty() || m_lineVertices.empty() || m_lineCounts.size() != lines.size()) return;
+  if (m_lineVertices.empty()) return;  // BuildLines filled both for this list
 
   glBindVertexArray(m_lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
