@@ -1,5 +1,6 @@
 #include "content/templates.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -199,9 +200,11 @@ GameObject* BuildReflector(engine::Engine& e, GameAssets& a) {
   return root;
 }
 
-// The glow round a lit target: a few large soft sprites at its centre, born
-// in the glow's colour (the target sets it) and short-lived. The body hides
-// their middle, so what shows is a ring of light round it.
+// The glow round a lit target: one large soft sprite at its centre in the
+// glow's colour (the target sets it every frame), out for as long as the
+// target is lit. The body hides its middle, so what shows is a ring of
+// light round it. One sprite, not a few overlapping: on a software
+// rasteriser the cost is its pixels.
 engine::ParticleSystem* FocusHalo(engine::Engine& e, GameObject* parent, MaterialLibrary& mats) {
   GameObject* go = e.CreateTemplate("Halo", &parent->transform());
   go->SetLayer(engine::kIgnoreRaycastLayer);
@@ -210,16 +213,14 @@ engine::ParticleSystem* FocusHalo(engine::Engine& e, GameObject* parent, Materia
   auto& s = ps->settings();
   s.shape = engine::ParticleSystem::Shape::Point;
   s.startSpeed = 0.f;
-  s.startLifetime = 0.8f;
+  s.startLifetime = std::numeric_limits<float>::infinity();
   s.startSize = 2.6f * kBodySize;
-  s.startColor = Color(1.f, 1.f, 1.f, 0.55f);
-  // Few sprites, each large: on a software rasteriser the cost is their
-  // pixels, so two or three are kept alive, not more.
-  s.rateOverTime = 2.5f;
-  // Lit means lit at once: the first sprite comes with the first frame.
+  s.startColor = Color(1.f, 1.f, 1.f, 0.9f);
+  s.rateOverTime = 0.f;
+  // Lit means lit at once: the sprite comes with the first frame.
   s.burstCount = 1;
-  s.duration = 0.8f;
-  s.maxParticles = 4;
+  s.duration = 1.f;
+  s.maxParticles = 1;
   ps->SetSharedMaterial(mats.Particle(Color::White()));
   return ps;
 }

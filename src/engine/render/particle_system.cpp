@@ -55,6 +55,10 @@ void ParticleSystem::Stop() {
 
 void ParticleSystem::Clear() { m_particles.clear(); }
 
+void ParticleSystem::SetParticleColor(const Color& color) {
+  for (Particle& p : m_particles) p.color = color;
+}
+
 void ParticleSystem::Emit(int count) {
   EnsurePool();
   for (int i = 0; i < count; ++i) EmitOne();

@@ -39,7 +39,7 @@ class ParticleSystem : public Behaviour {
     float duration = 5.f;  // seconds of one emission cycle
     bool looping = true;
     bool playOnAwake = true;
-    float startLifetime = 5.f;
+    float startLifetime = 5.f;  // seconds; infinity: until Clear, never fading
     float startSpeed = 5.f;
     float startSize = 1.f;
     Color startColor = Color::White();
@@ -82,6 +82,9 @@ class ParticleSystem : public Behaviour {
   void Clear();
   // Emits `count` particles now, playing or not, as far as the pool allows.
   void Emit(int count);
+  // Gives the particles out now this colour: a glow made of long-lived
+  // particles follows its owner's colour without new ones.
+  void SetParticleColor(const Color& color);
   // Advances the simulation by `dt` seconds (Update does this every frame).
   void Simulate(float dt);
 

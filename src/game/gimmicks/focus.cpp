@@ -281,12 +281,12 @@ void Focus::UpdateHalo(bool lit) {
     }
     return;
   }
-  // Each sprite keeps the colour it was born with; they live briefly, so
-  // the halo follows the pulse. The template's alpha sets its strength.
+  // The halo follows the pulse; the template's alpha sets its strength.
   engine::Color& c = halo->settings().startColor;
   c = engine::Color(m_emissiveColor.r, m_emissiveColor.g, m_emissiveColor.b, c.a);
   if (!go->activeSelf()) go->SetActive(true);
   if (!halo->isPlaying()) halo->Play();
+  halo->SetParticleColor(c);
 }
 
 void Focus::SetBodyColor(const engine::Color& color) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/templates.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "game/gimmicks/block.h"
 #include "game/gimmicks/focus.h"
@@ -87,6 +89,20 @@ TEST_F(GimmickLook, ALitTargetGlowsInItsBeamsColourWithAHaloAndADarkOneStaysDark
     const int background[] = {26, 51, 77};
     EXPECT_GT(haloChannels[c.channel], background[c.channel] + 25) << halo.r << " " << halo.g << " " << halo.b;
     EXPECT_TRUE(IsBackground(At(darkBeside, mid)));
+
+    // The halo is one sprite for as long as the target is lit, in the glow's
+    // colour as it pulses.
+    const engine::ParticleSystem* haloSprites = litFocus->HaloParticle();
+    ASSERT_NE(haloSprites, nullptr);
+    const engine::Vector4 before = litFocus->EmissiveColor().ToVector();
+    for (int i = 0; i < 90; ++i) {
+      litFocus->OnHitLaser(launcher);
+      w.Step();
+    }
+    ASSERT_EQ(haloSprites->particleCount(), 1);
+    const engine::Vector4 now = litFocus->EmissiveColor().ToVector();
+    EXPECT_GT(std::abs(now[c.channel] - before[c.channel]), 0.05f) << "the glow pulses";
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(haloSprites->particles()[0].color.ToVector()[k], now[k]) << k;
 
     for (auto* go : {dark, lit, launcherObject}) w.engine.Destroy(go);
     w.Step();

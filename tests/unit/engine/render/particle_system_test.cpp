@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/render/particle_system.h"
@@ -80,6 +81,24 @@ TEST(ParticleSystem, ParticlesDieAtTheirLifetimeAndAOneShotEmitterThenStops) {
   w.Step();  // 31 frames > 0.51 s
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST(ParticleSystem, AnEndlessParticleStaysUntilClearedAndCanBeRecoloured) {
+  testing_support::World w;
+  auto s = PointEmitter();
+  s.startLifetime = std::numeric_limits<float>::infinity();
+  s.burstCount = 1;
+  s.maxParticles = 1;
+  s.duration = 0.5f;
+  auto* ps = MakeEmitter(w, s);
+  w.Step(600);
+  ASSERT_EQ(ps->particleCount(), 1) << "the pool is full, so later bursts add none";
+  EXPECT_TRUE(ps->isPlaying());
+  ps->SetParticleColor(engine::Color(0.2f, 0.4f, 0.6f, 0.8f));
+  EXPECT_EQ(ps->particles()[0].color, engine::Color(0.2f, 0.4f, 0.6f, 0.8f));
+  ps->Clear();
+  w.Step(30);
+  EXPECT_EQ(ps->particleCount(), 1) << "the next cycle's burst brings it back";
 }
 
 TEST(ParticleSystem, LoopingRepeatsTheBurstEveryCycle) {
