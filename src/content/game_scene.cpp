@@ -202,12 +202,17 @@ Veltrane::GameResult* ResultPanel(engine::Engine& e, Veltrane::GameScene* scene)
   const Vector2 completeSize{860.f, 260.f};
   GameObject* glowGo = ui_build::Element(e, "CompleteGlow", root,
                                          Place::At(0.5f, 0.5f, {0.f, 360.f}, completeSize + Vector2(2.f * kGlowReach)));
-  engine::ui::Image* glow = ui_build::Plate(glowGo, Color(1.f, 1.f, 1.f, 0.6f), SoftGlowSprite(e));
+  // Its plain middle lies under the plate, whose sprite has it painted in
+  // where the plate's corners leave it showing: the most pixels of the
+  // panel, not drawn twice.
+  engine::ui::Image* glow =
+      ui_build::Plate(glowGo, Color(1.f, 1.f, 1.f, Icons::kGlowUnderPlate), SoftGlowSprite(e));
   glow->SetType(engine::ui::Image::Type::Sliced);
   glow->SetBorder(engine::Vector4(kGlowReach));
+  glow->SetFillCenter(false);
   glow->SetRaycastTarget(false);
   GameObject* complete = ui_build::Element(e, "Complete", root, Place::At(0.5f, 0.5f, {0.f, 360.f}, completeSize));
-  engine::ui::Image* completeImage = ui_build::Plate(complete, Color::White(), Icons::Of(e).roundedRect);
+  engine::ui::Image* completeImage = ui_build::Plate(complete, Color::White(), Icons::Of(e).roundedRectOnGlow);
   completeImage->SetType(engine::ui::Image::Type::Sliced);
   completeImage->SetBorder(engine::Vector4(kCompleteCorner));
   completeImage->SetMaterial(std::make_shared<engine::Material>(Shaders::UI()));

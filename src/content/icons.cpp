@@ -199,8 +199,17 @@ const IconSprites& Icons::Of(engine::Engine& engine) {
   s.ring = Paint(lib, "Ring", 128, [](Vector2 p) { return std::abs(Circle(p, 0.86f)) - 0.1f; });
   // 64 pixels with a 24-pixel rim: the corners' radius is the rim less a
   // pixel of smoothing room.
-  s.roundedRect = Paint(lib, "RoundedRect", 64, [](Vector2 p) { return Box(p, {0.98f, 0.98f}, 0.7f); });
+  const Field rounded = [](Vector2 p) { return Box(p, {0.98f, 0.98f}, 0.7f); };
+  s.roundedRect = Paint(lib, "RoundedRect", 64, rounded);
   lib.SetBorder(s.roundedRect, engine::Vector4(kRoundedRectBorder));
+  // The same over its glow's plain middle: each texel as the two blend.
+  s.roundedRectOnGlow = lib.AddPainted("RoundedRectOnGlow", 64, 64, true, [rounded] {
+    std::vector<uint8_t> alpha = PaintAlpha(64, rounded);
+    for (uint8_t& a : alpha)
+      a = static_cast<uint8_t>(std::lround(static_cast<float>(a) + (255.f - static_cast<float>(a)) * kGlowUnderPlate));
+    return alpha;
+  });
+  lib.SetBorder(s.roundedRectOnGlow, engine::Vector4(kRoundedRectBorder));
   return s;
 }
 

@@ -7,7 +7,9 @@
 //   IconLock, IconNew, IconCheck, IconCrown, IconHeart, IconStar,
 //   IconLightning, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, ResetArrow,
 //   Circle (also as Disc), Ring, RoundedRect (sliced: a 24-pixel rim,
-//   for Image::Type::Sliced with a border of about that many canvas units).
+//   for Image::Type::Sliced with a border of about that many canvas units),
+//   RoundedRectOnGlow (RoundedRect as it looks over a plain glow of
+//   kGlowUnderPlate: a plate's glow then needs no middle of its own).
 #pragma once
 
 #include "engine/core/engine.h"
@@ -31,12 +33,15 @@ struct IconSprites {
   engine::TextureHandle circle;
   engine::TextureHandle ring;
   engine::TextureHandle roundedRect;
+  engine::TextureHandle roundedRectOnGlow;
 };
 
 class Icons : public engine::Subsystem {
  public:
   // The rim of RoundedRect in pixels (its texture border on every side).
   static constexpr float kRoundedRectBorder = 24.f;
+  // The strength of the glow RoundedRectOnGlow lies on.
+  static constexpr float kGlowUnderPlate = 0.6f;
 
   // The icons of `engine`, painted on the first call.
   static const IconSprites& Of(engine::Engine& engine);

@@ -300,7 +300,7 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
       int plainRimCount = 0;
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-          if (i == 1 && j == 1 && plainMiddle) continue;
+          if (i == 1 && j == 1 && (plainMiddle || !image.fillCenter())) continue;
           Vector2 lo(xs[i], ys[j]), hi(xs[i + 1], ys[j + 1]);
           Vector2 uvLo(us[i], vs[j]), uvHi(us[i + 1], vs[j + 1]);
           // The straight part of a rim is textured only as far in as its
@@ -334,10 +334,11 @@ void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
         // the middle in a batch of its own.
         FlushPieces(image, rt, m, color);
         const Color c(color.r * middle.r, color.g * middle.g, color.b * middle.b, color.a * middle.a);
-        if (c.a > 0.f) {
+        if (c.a > 0.f && (image.fillCenter() || plainRimCount > 0)) {
           UseTexture(TextureHandle{});
           m_pieces.clear();
-          m_pieces.push_back({Rect::MinMax({xs[1], ys[1]}, {xs[2], ys[2]}), Vector2(0.f), Vector2(0.f)});
+          if (image.fillCenter())
+            m_pieces.push_back({Rect::MinMax({xs[1], ys[1]}, {xs[2], ys[2]}), Vector2(0.f), Vector2(0.f)});
           for (int k = 0; k < plainRimCount; ++k) m_pieces.push_back({plainRims[k], Vector2(0.f), Vector2(0.f)});
           FlushPieces(image, rt, m, c);
         }

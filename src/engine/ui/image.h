@@ -71,6 +71,10 @@ class Image : public Graphic {
   // Left, bottom, right, top, in canvas units.
   const Vector4& border() const { return m_border; }
   void SetBorder(const Vector4& b) { m_border = b; }
+  // Whether a sliced image draws its middle: off for a frame round
+  // something that hides the middle anyway.
+  bool fillCenter() const { return m_fillCenter; }
+  void SetFillCenter(bool on) { m_fillCenter = on; }
   FillMethod fillMethod() const { return m_fillMethod; }
   void SetFillMethod(FillMethod m) { m_fillMethod = m; }
   // Where the fill starts: 0 left / bottom / the bottom of the circle, 1 right
@@ -102,6 +106,7 @@ class Image : public Graphic {
   std::shared_ptr<Material> m_material;
   Type m_type = Type::Simple;
   Vector4 m_border{0.f};
+  bool m_fillCenter = true;
   FillMethod m_fillMethod = FillMethod::Horizontal;
   int m_fillOrigin = 0;
   float m_fillAmount = 1.f;

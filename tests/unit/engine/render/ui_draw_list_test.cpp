@@ -278,6 +278,12 @@ TEST(UiDrawList, SlicedImagesKeepTheirRims) {
     }
   }
   EXPECT_TRUE(found);
+  // Without its middle: the eight rims alone.
+  image->SetFillCenter(false);
+  u.Collect();
+  EXPECT_EQ(u.list.vertices().size(), 32u);
+  EXPECT_NEAR(Area(u.list, kPlate), (300 * 120 - 240 * 60) * s * s, 0.5f);
+  image->SetFillCenter(true);
   // Narrower than its rims: they shrink to share the width.
   image->rectTransform()->SetSizeDelta({40, 120});
   u.Collect();
@@ -428,6 +434,11 @@ TEST(UiDrawList, AOneColourMiddleOfASlicedSpriteIsDrawnPlain) {
     if (k.a > 0.f) {
       ASSERT_EQ(plainBatches, 1u) << c.name;
       EXPECT_NEAR(Area(u.list, middle), middleArea, 0.5f) << c.name;
+      // A frame without its middle draws no plain batch at all.
+      image->SetFillCenter(false);
+      u.Collect();
+      for (const engine::UiBatch& b : u.list.batches()) EXPECT_TRUE(b.texture) << c.name;
+      EXPECT_NEAR(Area(u.list, kPlate), 300 * s * 120 * s - middleArea, 0.5f) << c.name;
     } else {
       EXPECT_EQ(plainBatches, 0u) << c.name << ": nothing to draw";
       EXPECT_EQ(u.list.vertices().size(), 32u) << c.name << ": eight rim pieces";
