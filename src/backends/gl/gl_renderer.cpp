@@ -108,18 +108,9 @@ constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 9;
 enum LineUniform { kLineViewProj, kLineMode, kLineColor, kLineCore, kLineTiling, kLineScroll, kLineGlow };
 constexpr const char* kLineNames[] = {"uViewProj", "uMode", "uColor", "uCore", "uTiling", "uScroll", "uGlow"};
-enum SpriteUniform {
-  kSpriteViewProj,
-  kSpriteRight,
-  kSpriteUp,
-  kSpriteTextured,
-  kSpriteTint,
-  kSpriteTexture,
-  kSpriteCore,
-  kSpriteCoverage
-};
+enum SpriteUniform { kSpriteViewProj, kSpriteRight, kSpriteUp, kSpriteTextured, kSpriteTint, kSpriteTexture, kSpriteCore };
 constexpr const char* kSpriteNames[] = {"uViewProj", "uCameraRight", "uCameraUp", "uTextured",
-                                        "uTint",     "uTexture",     "uCore",     "uCoverage"};
+                                        "uTint",     "uTexture",     "uCore"};
 enum SkyUniform { kSkyInvViewProj, kSkyCameraPos, kSkyTint };
 constexpr const char* kSkyNames[] = {"uInvViewProj", "uCameraPos", "uTint"};
 enum UiUniform { kUiScreen, kUiTexture };
@@ -291,8 +282,8 @@ bool GlRenderer::Init() {
   return true;
 }
 
-std::array<GlRenderer::Program*, 7> GlRenderer::Programs() {
-  return {&m_lit, &m_line, &m_sprite, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage};
+std::array<GlRenderer::Program*, 9> GlRenderer::Programs() {
+  return {&m_lit, &m_line, &m_halo, &m_shape, &m_spriteImage, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage};
 }
 
 void GlRenderer::DeletePrograms() {
@@ -385,7 +376,11 @@ bool GlRenderer::BuildPrograms(bool veiled) {
   const ProgramSource programs[] = {
       {&m_lit, "Lit", shaders::kLitVertex, shaders::kLitFragment, kLitNames, std::size(kLitNames), false},
       {&m_line, "Line", shaders::kLineVertex, shaders::kLineFragment, kLineNames, std::size(kLineNames), false},
-      {&m_sprite, "Particle", shaders::kParticleVertex, shaders::kParticleFragment, kSpriteNames,
+      {&m_halo, "Halo", shaders::kParticleVertex, shaders::kHaloFragment, kSpriteNames, std::size(kSpriteNames),
+       false},
+      {&m_shape, "Shape", shaders::kParticleVertex, shaders::kShapeFragment, kSpriteNames, std::size(kSpriteNames),
+       true},
+      {&m_spriteImage, "Sprite", shaders::kParticleVertex, shaders::kSpriteImageFragment, kSpriteNames,
        std::size(kSpriteNames), false},
       {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames), true},
       {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames), false},
@@ -965,25 +960,32 @@ void GlRenderer::DrawSprites(const RenderList& list) {
   const Matrix4& view = list.camera().view;
   const Vector3 right(view[0][0], view[1][0], view[2][0]);
   const Vector3 up(view[0][1], view[1][1], view[2][1]);
-  glUseProgram(m_sprite.id);
-  glUniformMatrix4fv(m_sprite.loc[kSpriteViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
-  glUniform3f(m_sprite.loc[kSpriteRight], right.x, right.y, right.z);
-  glUniform3f(m_sprite.loc[kSpriteUp], up.x, up.y, up.z);
-  glUniform1i(m_sprite.loc[kSpriteTexture], 0);
+  for (Program* p : {&m_halo, &m_shape, &m_spriteImage}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->loc[kSpriteViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
+    glUniform3f(p->loc[kSpriteRight], right.x, right.y, right.z);
+    glUniform3f(p->loc[kSpriteUp], up.x, up.y, up.z);
+    glUniform1i(p->loc[kSpriteTexture], 0);
+    glUniform1i(p->loc[kSpriteTextured], p == &m_halo ? 0 : 1);
+  }
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
+  const Program* current = nullptr;
   for (const SpriteDraw& d : m_spriteDraws) {
     if (d.count == 0) continue;
+    const Program* p = !d.texture ? &m_halo : d.coverage ? &m_shape : &m_spriteImage;
+    if (p != current) {
+      glUseProgram(p->id);
+      current = p;
+    }
     if (d.texture)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     else
       glBlendFunc(GL_ONE, GL_ONE);
-    UseVeil(m_sprite, !d.texture);
+    UseVeil(*p, !d.texture);
     UseTexture(0, d.texture);
-    glUniform1i(m_sprite.loc[kSpriteTextured], d.texture ? 1 : 0);
-    glUniform1i(m_sprite.loc[kSpriteCoverage], d.coverage ? 1 : 0);
-    glUniform4f(m_sprite.loc[kSpriteTint], d.tint.r, d.tint.g, d.tint.b, d.tint.a);
-    glUniform1f(m_sprite.loc[kSpriteCore], d.core);
+    glUniform4f(p->loc[kSpriteTint], d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+    glUniform1f(p->loc[kSpriteCore], d.core);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(d.first) * 6 * sizeof(uint32_t)));
     ++m_drawCalls;

@@ -19,10 +19,10 @@ namespace engine::gl::shaders {
 // is drawn again inside each, with the veil left clear.
 //
 // The veil is affine, so where a fragment writes its interpolated colour
-// as it is (the sky, plain quads, text) the vertices take it and the
-// pixels pay nothing (llvmpipe: a tenth of a result panel's frame). Such a
-// program's vertex shader gets kVeil and its fragment shader kNoVeil; the
-// others the other way round.
+// as it is (the sky, plain quads, text, shaped sprites) the vertices take
+// it and the pixels pay nothing (llvmpipe: a tenth of a result panel's
+// frame). Such a program's vertex shader gets kVeil and its fragment
+// shader kNoVeil; the others the other way round.
 inline constexpr const char* kVeil = R"(
 uniform vec4 uVeil;
 vec4 Veiled(vec4 c) { return vec4(min(c.rgb, vec3(1.0)) * uVeil.a + uVeil.rgb, c.a); }
@@ -158,7 +158,9 @@ void main() {
 }
 )";
 
-// Particles and glow halos as camera-facing quads, four corners each.
+// Particles and glow halos as camera-facing quads, four corners each. Three
+// fragment shaders, one per kind of sprite, each without a branch: a
+// software rasteriser runs every side of a branch for every pixel.
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 aPositionSize;
 layout(location = 1) in vec4 aColor;
@@ -167,6 +169,7 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 uniform int uTextured;
+uniform vec4 uTint;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -182,34 +185,44 @@ void main() {
   }
   vec3 world = aPositionSize.xyz + (uCameraRight * c.x + uCameraUp * c.y) * aPositionSize.w;
   vUv = vec2(corner.x + 0.5, 0.5 - corner.y);  // texture rows run top down
-  vColor = vec4(aColor.rgb, aColor.a * (1.0 - smoothstep(0.7, 1.0, life)));
+  vColor = Veiled(aColor * uTint * vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.7, 1.0, life)));
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
-inline constexpr const char* kParticleFragment = R"(
+// Untextured: a soft round glow with an optional white-hot core, added to
+// what lies behind.
+inline constexpr const char* kHaloFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform int uTextured;
-uniform int uCoverage;    // the texture is one channel: white, that channel alpha
-uniform vec4 uTint;
 uniform float uCore;
-uniform sampler2D uTexture;
 out vec4 oColor;
 void main() {
-  vec4 c = vColor * uTint;
-  if (uTextured == 1) {
-    vec4 t = texture(uTexture, vUv);
-    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-    oColor = Veiled(vec4(c.rgb * t.rgb, c.a * t.a));
-  } else {
-    vec2 d = vUv * 2.0 - 1.0;
-    float r2 = dot(d, d);
-    float glow = exp(-r2 * 4.0) * (1.0 - smoothstep(0.8, 1.0, r2));
-    float core = exp(-r2 * 18.0) * uCore;
-    oColor = Veiled(vec4((c.rgb * glow + vec3(core)) * c.a, 1.0));
-  }
+  vec2 d = vUv * 2.0 - 1.0;
+  float r2 = dot(d, d);
+  float glow = exp(-r2 * 4.0) * (1.0 - smoothstep(0.8, 1.0, r2));
+  float core = exp(-r2 * 18.0) * uCore;
+  oColor = Veiled(vec4((vColor.rgb * glow + vec3(core)) * vColor.a, 1.0));
 }
+)";
+
+// A one-channel shape: white, the channel its alpha. The colour is the
+// vertices' as it is, so they apply the veil.
+inline constexpr const char* kShapeFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
+)";
+
+// A sprite in its texture's own colours.
+inline constexpr const char* kSpriteImageFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = Veiled(vColor * texture(uTexture, vUv)); }
 )";
 
 // The sky: a grid over the screen whose corners take the gradient's colour
