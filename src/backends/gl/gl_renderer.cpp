@@ -106,9 +106,19 @@ constexpr const char* kLitNames[] = {"uViewProj", "uLightDir", "uLightColor", "u
 // matrix (four columns), normal matrix (three), colour and emissive colour.
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 9;
-enum LineUniform { kLineViewProj, kLineColor, kLineCore, kLineTiling, kLineScroll, kLineGlow, kLineDashOn, kLineDashOff };
-constexpr const char* kLineNames[] = {"uViewProj", "uColor", "uCore",   "uTiling",
-                                      "uScroll",   "uGlow",  "uDashOn", "uDashOff"};
+enum LineUniform {
+  kLineViewProj,
+  kLineMode,
+  kLineColor,
+  kLineCore,
+  kLineTiling,
+  kLineScroll,
+  kLineGlow,
+  kLineDashOn,
+  kLineDashOff
+};
+constexpr const char* kLineNames[] = {"uViewProj", "uMode", "uColor",  "uCore",   "uTiling",
+                                      "uScroll",   "uGlow", "uDashOn", "uDashOff"};
 
 // A beam's dash pattern of each kind (a material's "_Pattern" x, 1 to 6):
 // up to three pulses, each on from `on` to `off` of one pattern length.
@@ -302,9 +312,8 @@ bool GlRenderer::Init() {
   return true;
 }
 
-std::array<GlRenderer::Program*, 11> GlRenderer::Programs() {
-  return {&m_lit,         &m_lineFlat, &m_lineBeam, &m_lineTrack, &m_halo,      &m_shape,
-          &m_spriteImage, &m_sky,      &m_ui,       &m_uiPlain,   &m_uiCoverage};
+std::array<GlRenderer::Program*, 9> GlRenderer::Programs() {
+  return {&m_lit, &m_line, &m_halo, &m_shape, &m_spriteImage, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage};
 }
 
 void GlRenderer::DeletePrograms() {
@@ -396,12 +405,7 @@ bool GlRenderer::BuildPrograms(bool veiled) {
   };
   const ProgramSource programs[] = {
       {&m_lit, "Lit", shaders::kLitVertex, shaders::kLitFragment, kLitNames, std::size(kLitNames), false},
-      {&m_lineFlat, "Line", shaders::kLineVertex, shaders::kLineFlatFragment, kLineNames, std::size(kLineNames),
-       false},
-      {&m_lineBeam, "Beam", shaders::kLineVertex, shaders::kLineBeamFragment, kLineNames, std::size(kLineNames),
-       false},
-      {&m_lineTrack, "Track", shaders::kLineVertex, shaders::kLineTrackFragment, kLineNames, std::size(kLineNames),
-       false},
+      {&m_line, "Line", shaders::kLineVertex, shaders::kLineFragment, kLineNames, std::size(kLineNames), false},
       {&m_halo, "Halo", shaders::kParticleVertex, shaders::kHaloFragment, kSpriteNames, std::size(kSpriteNames),
        false},
       {&m_shape, "Shape", shaders::kParticleVertex, shaders::kShapeFragment, kSpriteNames, std::size(kSpriteNames),
@@ -875,11 +879,9 @@ void GlRenderer::DrawLines(const RenderList& list, bool background) {
   glBindVertexArray(m_lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
 
-  for (Program* p : {&m_lineFlat, &m_lineBeam, &m_lineTrack}) {
-    glUseProgram(p->id);
-    glUniformMatrix4fv(p->loc[kLineViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
-    glUniform1f(p->loc[kLineGlow], list.lighting().glowIntensity);
-  }
+  glUseProgram(m_line.id);
+  glUniformMatrix4fv(m_line.loc[kLineViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
+  glUniform1f(m_line.loc[kLineGlow], list.lighting().glowIntensity);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   const Properties& id = Ids();
@@ -894,7 +896,7 @@ void GlRenderer::DrawLines(const RenderList& list, bool background) {
       glBlendFunc(GL_ONE, GL_ONE);
     else
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const Program* current = nullptr;
+    UseVeil(m_line, pass == 2);
     GLint first = 0;
     for (size_t li = 0; li < lines.size(); ++li) {
       const LineDraw& d = lines[li];
@@ -905,42 +907,40 @@ void GlRenderer::DrawLines(const RenderList& list, bool background) {
         first += count;
         continue;
       }
-      const Program* p = look == Look::Beam ? &m_lineBeam : look == Look::Track ? &m_lineTrack : &m_lineFlat;
-      if (p != current) {
-        glUseProgram(p->id);
-        UseVeil(*p, pass == 2);
-        current = p;
-      }
       const Color m = SurfaceColor(d.material);
       const Color c{m.r * d.color.r, m.g * d.color.g, m.b * d.color.b, m.a * d.color.a};
-      glUniform4f(p->loc[kLineColor], c.r, c.g, c.b, c.a);
+      const Color core = look == Look::Beam ? EmissiveColor(d.material) : Color::Black();
+      int mode = 0;
+      Vector4 tiling(1.f, 1.f, 0.f, 0.f);
+      float scroll = 0.f;
       if (look == Look::Beam) {
-        const Color core = EmissiveColor(d.material);
+        mode = 1;
         // The material's pattern: its kind, its length and how fast it runs.
         const Vector4 pattern = d.material->GetVector(id.pattern);
         int kind = 0;
-        float perLength = 0.f, scroll = 0.f;
+        tiling = Vector4(0.f);
         if (pattern.x > 0.5f && pattern.y > 1e-3f) {
           kind = static_cast<int>(pattern.x + 0.5f);
-          perLength = 1.f / pattern.y;
+          tiling = Vector4(1.f / pattern.y, 0.f, 0.f, 0.f);
           scroll = static_cast<float>(std::fmod(time * pattern.z / pattern.y, 1.0));
         }
         const DashPattern dash = DashOf(kind);
-        glUniform3f(p->loc[kLineCore], core.r, core.g, core.b);
-        glUniform2f(p->loc[kLineTiling], perLength, 0.f);
-        glUniform1f(p->loc[kLineScroll], scroll);
-        glUniform3f(p->loc[kLineDashOn], dash.on.x, dash.on.y, dash.on.z);
-        glUniform3f(p->loc[kLineDashOff], dash.off.x, dash.off.y, dash.off.z);
+        glUniform3f(m_line.loc[kLineDashOn], dash.on.x, dash.on.y, dash.on.z);
+        glUniform3f(m_line.loc[kLineDashOff], dash.off.x, dash.off.y, dash.off.z);
       } else if (look == Look::Track) {
-        const Vector4 tiling = d.material->GetVector(id.tiling);
+        mode = 2;
+        tiling = d.material->GetVector(id.tiling);
         const float speed = d.material->GetVector(id.scrollSpeed).x;
         const bool reverse = d.material->GetFloat(id.isReverse) >= 0.5f;
         // The pattern's offset, worked out in double and kept below one so
         // float precision holds however long the game runs.
-        const float scroll = static_cast<float>(std::fmod(time * speed * tiling.x, 1.0)) * (reverse ? 1.f : -1.f);
-        glUniform2f(p->loc[kLineTiling], tiling.x, tiling.y);
-        glUniform1f(p->loc[kLineScroll], scroll);
+        scroll = static_cast<float>(std::fmod(time * speed * tiling.x, 1.0)) * (reverse ? 1.f : -1.f);
       }
+      glUniform1i(m_line.loc[kLineMode], mode);
+      glUniform4f(m_line.loc[kLineColor], c.r, c.g, c.b, c.a);
+      glUniform3f(m_line.loc[kLineCore], core.r, core.g, core.b);
+      glUniform2f(m_line.loc[kLineTiling], tiling.x, tiling.y);
+      glUniform1f(m_line.loc[kLineScroll], scroll);
       glDrawArrays(GL_TRIANGLES, first, count);
       ++m_drawCalls;
       first += count;

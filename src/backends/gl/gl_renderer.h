@@ -156,7 +156,7 @@ class GlRenderer {
   // Builds every program into the members Programs() lists, with the
   // veil (see kVeil) or without.
   bool BuildPrograms(bool veiled);
-  std::array<Program*, 11> Programs();
+  std::array<Program*, 9> Programs();
   void DeletePrograms();
   void SwapSpareSet();
   // Has the veiled set (veiled: true) or, after some frames without a
@@ -198,11 +198,9 @@ class GlRenderer {
   void UseVeil(const Program& p, bool additive) const;
 
   bool m_ready = false;
-  // Ribbons: plain lines, beams, tracks. Sprites: halos, one-channel
-  // shapes, and sprites in their own colours.
-  Program m_lit, m_lineFlat, m_lineBeam, m_lineTrack, m_halo, m_shape, m_spriteImage, m_sky, m_ui, m_uiPlain,
-      m_uiCoverage;
-  std::array<Program, 11> m_spare{};  // with slow builds, the set not in use
+  // Sprites: halos, one-channel shapes, and sprites in their own colours.
+  Program m_lit, m_line, m_halo, m_shape, m_spriteImage, m_sky, m_ui, m_uiPlain, m_uiCoverage;
+  std::array<Program, 9> m_spare{};  // with slow builds, the set not in use
   bool m_veiledInUse = false, m_veiledFails = false, m_keepBothSets = false;
   int m_setBuilds = 0, m_slowBuilds = 0;
   double m_slowSetMs = 8;  // about half a frame; a build from the cache takes 2

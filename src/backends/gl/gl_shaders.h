@@ -105,68 +105,52 @@ void main() {
 }
 )";
 
-// One program per kind of ribbon, none with a branch (see the sprites
-// below). All three read uColor; vUv.y runs -1 .. 1 across the ribbon.
-inline constexpr const char* kLineFlatFragment = R"(
+inline constexpr const char* kLineFragment = R"(
 in vec2 vUv;
-uniform vec4 uColor;
-out vec4 oColor;
-void main() {
-  float edge = 1.0 - smoothstep(0.7, 1.0, abs(vUv.y));
-  oColor = Veiled(vec4(uColor.rgb, uColor.a * edge));
-}
-)";
-
-// Beams: vUv.x runs in world units from the segment's start; uTiling.x is
-// one over the dash pattern's length and uScroll moves it along. The
-// pattern is up to three soft-edged pulses, on from uDashOn to uDashOff
-// of one length (a pulse from 2 to 2 never shows; one from -1 to 2 is a
-// beam without dashes). Off the dashes the core dims and the glow stays,
-// so the beam still reads as one light.
-inline constexpr const char* kLineBeamFragment = R"(
-in vec2 vUv;
+uniform int uMode;        // 0 flat, 1 beam, 2 track
 uniform vec4 uColor;
 uniform vec3 uCore;
 uniform vec2 uTiling;
-uniform float uScroll;
+uniform float uScroll;    // pattern offset, already times time and direction
 uniform float uGlow;
 uniform vec3 uDashOn;
 uniform vec3 uDashOff;
 out vec4 oColor;
 void main() {
   float across = abs(vUv.y);
-  float f = fract(vUv.x * uTiling.x - uScroll);
-  vec3 pulses = smoothstep(uDashOn - 0.03, uDashOn, vec3(f)) * (1.0 - smoothstep(uDashOff, uDashOff + 0.03, vec3(f)));
-  float dash = max(pulses.x, max(pulses.y, pulses.z));
-  // The ribbon is seven times the line's width. d counts half-widths
-  // from the middle: a solid core out to 1, a tight halo falling off
-  // after it, and a wide soft glow scaled by uGlow.
-  float d = across * 7.0;
-  float core = 1.0 - smoothstep(0.8, 1.2, d);
-  float inner = exp(-max(d - 1.0, 0.0) * 1.3);
-  float outer = exp(-across * across * 5.0) * (1.0 - smoothstep(0.75, 1.0, across)) * uGlow;
-  core *= mix(0.25, 1.0, dash);
-  vec3 c = uColor.rgb * (core * 0.6 + inner * 0.7 + outer * 0.45) + uCore * core * 1.1;
-  oColor = Veiled(vec4(c * uColor.a, 1.0));
-}
-)";
-
-// Tracks: chevrons pointing along the line, marching with the scroll;
-// uTiling is chevrons per unit along and their lean.
-inline constexpr const char* kLineTrackFragment = R"(
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec2 uTiling;
-uniform float uScroll;
-out vec4 oColor;
-void main() {
-  float across = abs(vUv.y);
-  float along = vUv.x * uTiling.x - across * 0.35 * max(uTiling.y, 0.0) + uScroll;
-  float f = fract(along);
-  float stripe = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));
-  float edge = 1.0 - smoothstep(0.75, 1.0, across);
-  vec3 c = uColor.rgb * (0.45 + 0.85 * stripe);
-  oColor = Veiled(vec4(c, uColor.a * edge * (0.5 + 0.5 * stripe)));
+  if (uMode == 1) {
+    // For beams vUv.x runs in world units from the segment's start;
+    // uTiling.x is one over the dash pattern's length and uScroll moves it
+    // along. The pattern is up to three soft-edged pulses, on from uDashOn
+    // to uDashOff of one length (a pulse from 2 to 2 never shows, one from
+    // -1 to 2 is a beam without dashes): the renderer's table, not a test
+    // of each kind in every pixel. Off the dashes the core dims and the
+    // glow stays, so the beam still reads as one light.
+    float f = fract(vUv.x * uTiling.x - uScroll);
+    vec3 pulses = smoothstep(uDashOn - 0.03, uDashOn, vec3(f)) * (1.0 - smoothstep(uDashOff, uDashOff + 0.03, vec3(f)));
+    float dash = max(pulses.x, max(pulses.y, pulses.z));
+    // The ribbon is seven times the line's width. d counts half-widths
+    // from the middle: a solid core out to 1, a tight halo falling off
+    // after it, and a wide soft glow scaled by uGlow.
+    float d = across * 7.0;
+    float core = 1.0 - smoothstep(0.8, 1.2, d);
+    float inner = exp(-max(d - 1.0, 0.0) * 1.3);
+    float outer = exp(-across * across * 5.0) * (1.0 - smoothstep(0.75, 1.0, across)) * uGlow;
+    core *= mix(0.25, 1.0, dash);
+    vec3 c = uColor.rgb * (core * 0.6 + inner * 0.7 + outer * 0.45) + uCore * core * 1.1;
+    oColor = Veiled(vec4(c * uColor.a, 1.0));
+  } else if (uMode == 2) {
+    // Chevrons pointing along the line, marching with the scroll.
+    float along = vUv.x * uTiling.x - across * 0.35 * max(uTiling.y, 0.0) + uScroll;
+    float f = fract(along);
+    float stripe = smoothstep(0.0, 0.08, f) * (1.0 - smoothstep(0.42, 0.5, f));
+    float edge = 1.0 - smoothstep(0.75, 1.0, across);
+    vec3 c = uColor.rgb * (0.45 + 0.85 * stripe);
+    oColor = Veiled(vec4(c, uColor.a * edge * (0.5 + 0.5 * stripe)));
+  } else {
+    float edge = 1.0 - smoothstep(0.7, 1.0, across);
+    oColor = Veiled(vec4(uColor.rgb, uColor.a * edge));
+  }
 }
 )";
 
