@@ -141,17 +141,19 @@ DashPattern DashOf(int kind) {
 enum SpriteUniform { kSpriteViewProj, kSpriteRight, kSpriteUp, kSpriteTextured, kSpriteTint, kSpriteTexture, kSpriteCore };
 constexpr const char* kSpriteNames[] = {"uViewProj", "uCameraRight", "uCameraUp", "uTextured",
                                         "uTint",     "uTexture",     "uCore"};
-enum SkyUniform { kSkyInvViewProj, kSkyCameraPos, kSkyTint };
-constexpr const char* kSkyNames[] = {"uInvViewProj", "uCameraPos", "uTint"};
 enum UiUniform { kUiScreen, kUiTexture };
 constexpr const char* kUiNames[] = {"uScreen", "uTexture"};
 
-// Cells of the sky grid across and up the screen.
-// Few and large: a software rasteriser pays for every triangle's edges
-// across the screen, and the gradient bends only slowly (two columns and
-// sixteen rows stay within two levels of a grid four times as fine).
-constexpr int kSkyColumns = 2;
-constexpr int kSkyRows = 16;
+
+// The gradient's colour for a direction looked in: from the ground's
+// shade through the horizon's, lifted a little towards blue, up to the
+// zenith's.
+Vector3 SkyColor(const Vector3& tint, float up) {
+  const Vector3 zenith = tint * 1.05f;
+  const Vector3 horizon = tint * 0.55f + Vector3(0.035f, 0.04f, 0.06f);
+  const Vector3 ground = tint * 0.22f;
+  return up > 0.f ? glm::mix(horizon, zenith, std::pow(up, 0.6f)) : glm::mix(horizon, ground, std::pow(-up, 0.5f));
+}
 
 // The property ids the renderer reads, interned once.
 struct Properties {
@@ -312,8 +314,8 @@ bool GlRenderer::Init() {
   return true;
 }
 
-std::array<GlRenderer::Program*, 9> GlRenderer::Programs() {
-  return {&m_lit, &m_line, &m_halo, &m_shape, &m_spriteImage, &m_sky, &m_ui, &m_uiPlain, &m_uiCoverage};
+std::array<GlRenderer::Program*, 8> GlRenderer::Programs() {
+  return {&m_lit, &m_line, &m_halo, &m_shape, &m_spriteImage, &m_ui, &m_uiPlain, &m_uiCoverage};
 }
 
 void GlRenderer::DeletePrograms() {
@@ -392,7 +394,7 @@ void GlRenderer::BuildSet(bool veiled) {
   }
 }
 
-bool GlRenderer::BuildPrograms(bool veiled) {
+bool GlRenderer::BuildPrograms(bool veiled, Program* only) {
   const char* preamble = m_preamble;
   struct ProgramSource {
     Program* program;
@@ -402,6 +404,7 @@ bool GlRenderer::BuildPrograms(bool veiled) {
     const char* const* uniforms;
     size_t uniformCount;
     bool veilPerVertex;
+    bool onDemand = false;  // built when first needed (see `only`)
   };
   const ProgramSource programs[] = {
       {&m_lit, "Lit", shaders::kLitVertex, shaders::kLitFragment, kLitNames, std::size(kLitNames), false},
@@ -410,35 +413,31 @@ bool GlRenderer::BuildPrograms(bool veiled) {
        false},
       {&m_shape, "Shape", shaders::kParticleVertex, shaders::kShapeFragment, kSpriteNames, std::size(kSpriteNames),
        true},
+      // The game's sprites are all shapes: sprites in their own colours
+      // would hold the driver's memory for nothing until one comes.
       {&m_spriteImage, "Sprite", shaders::kParticleVertex, shaders::kSpriteImageFragment, kSpriteNames,
-       std::size(kSpriteNames), false},
-      {&m_sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment, kSkyNames, std::size(kSkyNames), true},
+       std::size(kSpriteNames), false, true},
       {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames), false},
       {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames), true},
       {&m_uiCoverage, "Text UI", shaders::kUiVertex, shaders::kUiCoverageFragment, kUiNames, std::size(kUiNames),
        true},
   };
   for (const ProgramSource& s : programs) {
+    if (only ? s.program != only : s.onDemand) continue;
     std::string error;
     s.program->id = Link(preamble, s.vertex, s.fragment, veiled, s.veilPerVertex, error);
     if (!s.program->id) {
-      Warn(std::string("Init() - The ") + s.name + " shader does not build: " + error);
+      Warn(std::string(only ? "Render() - The " : "Init() - The ") + s.name + " shader does not build: " + error);
       return false;
     }
     for (size_t i = 0; i < s.uniformCount; ++i) s.program->loc[i] = glGetUniformLocation(s.program->id, s.uniforms[i]);
     s.program->veil = glGetUniformLocation(s.program->id, "uVeil");
   }
-  ++m_setBuilds;
+  if (!only) ++m_setBuilds;
   return true;
 }
 
 void GlRenderer::BuildSkyGrid() {
-  std::vector<float> ndc;
-  for (int y = 0; y <= kSkyRows; ++y)
-    for (int x = 0; x <= kSkyColumns; ++x) {
-      ndc.push_back(-1.f + 2.f * static_cast<float>(x) / kSkyColumns);
-      ndc.push_back(-1.f + 2.f * static_cast<float>(y) / kSkyRows);
-    }
   std::vector<uint16_t> indices;
   for (int y = 0; y < kSkyRows; ++y)
     for (int x = 0; x < kSkyColumns; ++x) {
@@ -447,11 +446,21 @@ void GlRenderer::BuildSkyGrid() {
                  d = static_cast<uint16_t>(c + 1);
       indices.insert(indices.end(), {a, b, d, a, d, c});
     }
+  // The grid's corners, laid out as UI vertices over a screen of one unit
+  // square; their colours come each frame.
+  for (int y = 0; y <= kSkyRows; ++y)
+    for (int x = 0; x <= kSkyColumns; ++x) {
+      UiVertex& v = m_skyVertices[static_cast<size_t>(y * (kSkyColumns + 1) + x)];
+      v.position = Vector2(static_cast<float>(x) / kSkyColumns, static_cast<float>(y) / kSkyRows);
+      v.uv = Vector2(0.f);
+    }
   MakeVertexArray(m_skyVao, m_skyVbo, &m_skyEbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ndc.size() * sizeof(float)), ndc.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof m_skyVertices), m_skyVertices.data(), GL_DYNAMIC_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                GL_STATIC_DRAW);
-  FloatAttribute(0, 2, 2 * sizeof(float), 0);
+  FloatAttribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
+  FloatAttribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+  FloatAttribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
   glBindVertexArray(0);
   m_skyIndexCount = static_cast<int>(indices.size());
 }
@@ -671,19 +680,30 @@ void GlRenderer::DrawSky(const RenderList& list) {
     tint = sky->GetColor(id.tint);
   else if (sky->mainColorID() >= 0)
     tint = sky->mainColor();
+  // The corners take the gradient's colour for the direction they look in
+  // and the fragments only pass it on, which keeps the one pass that covers
+  // every pixel as cheap as it can be. The plain UI program draws it: one
+  // program fewer holds the driver's memory.
   const Matrix4 inv = glm::inverse(m_viewProj);
+  const Vector3 eye = list.camera().position;
+  const Vector3 shade(tint.r, tint.g, tint.b);
+  for (UiVertex& v : m_skyVertices) {
+    const Vector4 far = inv * Vector4(v.position * 2.f - 1.f, 1.f, 1.f);
+    const Vector3 dir = glm::normalize(Vector3(far) / far.w - eye);
+    const Vector3 c = SkyColor(shade, dir.y);
+    v.color = Color(c.x, c.y, c.z, 1.f);
+  }
   // First, under everything, with no depth test: testing every pixel of
   // the screen costs more than shading again the few the bodies then cover
   // (llvmpipe: 6 % of 10-10's frame). It writes no depth, so the backdrop's
   // wires still find the far plane clear.
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(m_sky.id);
-  UseVeil(m_sky, false);
-  glUniformMatrix4fv(m_sky.loc[kSkyInvViewProj], 1, GL_FALSE, &inv[0][0]);
-  const Vector3& p = list.camera().position;
-  glUniform3f(m_sky.loc[kSkyCameraPos], p.x, p.y, p.z);
-  glUniform3f(m_sky.loc[kSkyTint], tint.r, tint.g, tint.b);
+  glUseProgram(m_uiPlain.id);
+  UseVeil(m_uiPlain, false);
+  glUniform2f(m_uiPlain.loc[kUiScreen], 1.f, 1.f);
   glBindVertexArray(m_skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof m_skyVertices), m_skyVertices.data());
   glDrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++m_drawCalls;
   glEnable(GL_DEPTH_TEST);
@@ -995,20 +1015,31 @@ void GlRenderer::DrawSprites(const RenderList& list) {
   const Matrix4& view = list.camera().view;
   const Vector3 right(view[0][0], view[1][0], view[2][0]);
   const Vector3 up(view[0][1], view[1][1], view[2][1]);
-  for (Program* p : {&m_halo, &m_shape, &m_spriteImage}) {
-    glUseProgram(p->id);
-    glUniformMatrix4fv(p->loc[kSpriteViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
-    glUniform3f(p->loc[kSpriteRight], right.x, right.y, right.z);
-    glUniform3f(p->loc[kSpriteUp], up.x, up.y, up.z);
-    glUniform1i(p->loc[kSpriteTexture], 0);
-    glUniform1i(p->loc[kSpriteTextured], p == &m_halo ? 0 : 1);
-  }
+  const auto setUp = [&](const Program& p) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.loc[kSpriteViewProj], 1, GL_FALSE, &m_viewProj[0][0]);
+    glUniform3f(p.loc[kSpriteRight], right.x, right.y, right.z);
+    glUniform3f(p.loc[kSpriteUp], up.x, up.y, up.z);
+    glUniform1i(p.loc[kSpriteTexture], 0);
+    glUniform1i(p.loc[kSpriteTextured], &p == &m_halo ? 0 : 1);
+  };
+  for (const Program* p : {&m_halo, &m_shape, &m_spriteImage})
+    if (p->id) setUp(*p);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   const Program* current = nullptr;
   for (const SpriteDraw& d : m_spriteDraws) {
     if (d.count == 0) continue;
     const Program* p = !d.texture ? &m_halo : d.coverage ? &m_shape : &m_spriteImage;
+    if (!p->id) {
+      // Built on demand, for the set in use; one that fails is not tried again.
+      if (m_spriteImageFails || !BuildPrograms(m_veiledInUse, &m_spriteImage)) {
+        m_spriteImageFails = true;
+        continue;
+      }
+      setUp(*p);
+      current = p;
+    }
     if (p != current) {
       glUseProgram(p->id);
       current = p;

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace engine {
 class RenderList;
@@ -153,10 +154,11 @@ class GlRenderer {
     bool coverage;  // the texture is a one-channel coverage texture
   };
 
-  // Builds every program into the members Programs() lists, with the
-  // veil (see kVeil) or without.
-  bool BuildPrograms(bool veiled);
-  std::array<Program*, 9> Programs();
+  // Builds the programs of the members Programs() lists, with the veil
+  // (see kVeil) or without: all but those made on demand, or with `only`,
+  // that one.
+  bool BuildPrograms(bool veiled, Program* only = nullptr);
+  std::array<Program*, 8> Programs();
   void DeletePrograms();
   void SwapSpareSet();
   // Has the veiled set (veiled: true) or, after some frames without a
@@ -199,9 +201,10 @@ class GlRenderer {
 
   bool m_ready = false;
   // Sprites: halos, one-channel shapes, and sprites in their own colours.
-  Program m_lit, m_line, m_halo, m_shape, m_spriteImage, m_sky, m_ui, m_uiPlain, m_uiCoverage;
-  std::array<Program, 9> m_spare{};  // with slow builds, the set not in use
-  bool m_veiledInUse = false, m_veiledFails = false, m_keepBothSets = false;
+  // The sky is drawn by m_uiPlain.
+  Program m_lit, m_line, m_halo, m_shape, m_spriteImage, m_ui, m_uiPlain, m_uiCoverage;
+  std::array<Program, 8> m_spare{};  // with slow builds, the set not in use
+  bool m_veiledInUse = false, m_veiledFails = false, m_keepBothSets = false, m_spriteImageFails = false;
   int m_setBuilds = 0, m_slowBuilds = 0;
   double m_slowSetMs = 8;  // about half a frame; a build from the cache takes 2
   int m_framesUnveiled = 0;  // frames in a row without a plate
@@ -209,6 +212,13 @@ class GlRenderer {
   const char* m_preamble = "";
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   int m_skyIndexCount = 0;
+  // Cells of the sky grid across and up the screen. Few and large: a
+  // software rasteriser pays for every triangle's edges across the screen,
+  // and the gradient bends only slowly (two columns and sixteen rows stay
+  // within two levels of a grid four times as fine).
+  static constexpr int kSkyColumns = 2;
+  static constexpr int kSkyRows = 16;
+  std::array<UiVertex, (kSkyColumns + 1) * (kSkyRows + 1)> m_skyVertices{};
   unsigned m_instanceVbo = 0;
   size_t m_instanceVboBytes = 0;
   unsigned m_lineVao = 0, m_lineVbo = 0;

@@ -221,39 +221,12 @@ out vec4 oColor;
 void main() { oColor = Veiled(vColor * texture(uTexture, vUv)); }
 )";
 
-// The sky: a grid over the screen whose corners take the gradient's colour
-// for the direction they look in; the fragments only pass it on, which
-// keeps the one pass that covers every pixel as cheap as it can be. It is
-// drawn first, with no depth test, and the bodies over it.
-inline constexpr const char* kSkyVertex = R"(
-layout(location = 0) in vec2 aNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uTint;
-out vec3 vColor;
-void main() {
-  vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-  float y = dir.y;
-  vec3 zenith = uTint * 1.05;
-  vec3 horizon = uTint * 0.55 + vec3(0.035, 0.04, 0.06);
-  vec3 ground = uTint * 0.22;
-  vColor = Veiled(vec4(y > 0.0 ? mix(horizon, zenith, pow(y, 0.6)) : mix(horizon, ground, pow(-y, 0.5)), 1.0)).rgb;
-  gl_Position = vec4(aNdc, 1.0, 1.0);  // the far plane, behind every body
-}
-)";
-
-inline constexpr const char* kSkyFragment = R"(
-in vec3 vColor;
-out vec4 oColor;
-void main() { oColor = vec4(vColor, 1.0); }
-)";
-
 // The UI over the 3D frame: triangles in screen pixels, each vertex with
 // its colour, times one texture per batch. Text reads the glyph atlas's
 // coverage; plain quads take a fragment shader that reads nothing. Those
 // two veil their vertices, images (a texture's colour in theirs) their
-// pixels.
+// pixels. The plain program also draws the sky: a grid whose corners
+// bring the gradient's colours.
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
