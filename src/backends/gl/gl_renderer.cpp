@@ -411,11 +411,11 @@ bool GlRenderer::BuildPrograms(bool veiled, Program* only) {
       {&m_line, "Line", shaders::kLineVertex, shaders::kLineFragment, kLineNames, std::size(kLineNames), false},
       {&m_halo, "Halo", shaders::kParticleVertex, shaders::kHaloFragment, kSpriteNames, std::size(kSpriteNames),
        false},
-      {&m_shape, "Shape", shaders::kParticleVertex, shaders::kShapeFragment, kSpriteNames, std::size(kSpriteNames),
-       true},
+      {&m_shape, "Shape", shaders::kParticleVertex, shaders::kUiCoverageFragment, kSpriteNames,
+       std::size(kSpriteNames), true},
       // The game's sprites are all shapes: sprites in their own colours
       // would hold the driver's memory for nothing until one comes.
-      {&m_spriteImage, "Sprite", shaders::kParticleVertex, shaders::kSpriteImageFragment, kSpriteNames,
+      {&m_spriteImage, "Sprite", shaders::kParticleVertex, shaders::kUiFragment, kSpriteNames,
        std::size(kSpriteNames), false, true},
       {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames), false},
       {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames), true},

@@ -156,7 +156,10 @@ void main() {
 
 // Particles and glow halos as camera-facing quads, four corners each. Three
 // fragment shaders, one per kind of sprite, each without a branch: a
-// software rasteriser runs every side of a branch for every pixel.
+// software rasteriser runs every side of a branch for every pixel. Halos
+// have their own; one-channel shapes take the text's (white, the channel
+// its alpha, the vertices' colour as it is, so they apply the veil), and
+// sprites in their own colours the UI images'.
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 aPositionSize;
 layout(location = 1) in vec4 aColor;
@@ -200,25 +203,6 @@ void main() {
   float core = exp(-r2 * 18.0) * uCore;
   oColor = Veiled(vec4((vColor.rgb * glow + vec3(core)) * vColor.a, 1.0));
 }
-)";
-
-// A one-channel shape: white, the channel its alpha. The colour is the
-// vertices' as it is, so they apply the veil.
-inline constexpr const char* kShapeFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 oColor;
-void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
-)";
-
-// A sprite in its texture's own colours.
-inline constexpr const char* kSpriteImageFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 oColor;
-void main() { oColor = Veiled(vColor * texture(uTexture, vUv)); }
 )";
 
 // The UI over the 3D frame: triangles in screen pixels, each vertex with
