@@ -663,6 +663,7 @@ void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, co
     BuildMeshInstances(list, meshes);  // and the halos
     BuildLines(list);
     BuildSprites(list, textures);
+    BuildSky(list);
   }
   DrawSky(list);
   DrawMeshes(list, meshes);
@@ -671,7 +672,7 @@ void GlRenderer::DrawWorld(const RenderList& list, const MeshLibrary& meshes, co
   DrawSprites(list);
 }
 
-void GlRenderer::DrawSky(const RenderList& list) {
+void GlRenderer::BuildSky(const RenderList& list) {
   const Material* sky = list.sky();
   if (!sky) return;
   const Properties& id = Ids();
@@ -693,6 +694,13 @@ void GlRenderer::DrawSky(const RenderList& list) {
     const Vector3 c = SkyColor(shade, dir.y);
     v.color = Color(c.x, c.y, c.z, 1.f);
   }
+  glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof m_skyVertices), m_skyVertices.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void GlRenderer::DrawSky(const RenderList& list) {
+  if (!list.sky()) return;
   // First, under everything, with no depth test: testing every pixel of
   // the screen costs more than shading again the few the bodies then cover
   // (llvmpipe: 6 % of 10-10's frame). It writes no depth, so the backdrop's
@@ -702,8 +710,6 @@ void GlRenderer::DrawSky(const RenderList& list) {
   UseVeil(m_uiPlain, false);
   glUniform2f(m_uiPlain.loc[kUiScreen], 1.f, 1.f);
   glBindVertexArray(m_skyVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof m_skyVertices), m_skyVertices.data());
   glDrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++m_drawCalls;
   glEnable(GL_DEPTH_TEST);

@@ -173,6 +173,9 @@ class GlRenderer {
   const GpuMesh* MeshFor(const MeshLibrary& meshes, int id);
   unsigned TextureFor(const TextureLibrary& textures, uint32_t handle);
 
+  // Works out and sends the sky grid's colours, once a frame: sending
+  // again for a hole's second draw would make the driver wait.
+  void BuildSky(const RenderList& list);
   void DrawSky(const RenderList& list);
   void BuildMeshInstances(const RenderList& list, const MeshLibrary& meshes);
   void DrawMeshes(const RenderList& list, const MeshLibrary& meshes);
