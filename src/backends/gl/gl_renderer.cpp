@@ -447,15 +447,13 @@ void GlRenderer::BuildSkyGrid() {
       indices.insert(indices.end(), {a, b, d, a, d, c});
     }
   // The grid's corners, laid out as UI vertices over a screen of one unit
-  // square; their colours come each frame.
+  // square; their colours come each frame, streamed as the other buffers.
   for (int y = 0; y <= kSkyRows; ++y)
     for (int x = 0; x <= kSkyColumns; ++x) {
       UiVertex& v = m_skyVertices[static_cast<size_t>(y * (kSkyColumns + 1) + x)];
       v.position = Vector2(static_cast<float>(x) / kSkyColumns, static_cast<float>(y) / kSkyRows);
-      v.uv = Vector2(0.f);
     }
   MakeVertexArray(m_skyVao, m_skyVbo, &m_skyEbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof m_skyVertices), m_skyVertices.data(), GL_DYNAMIC_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                GL_STATIC_DRAW);
   FloatAttribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
@@ -469,7 +467,7 @@ void GlRenderer::Shutdown() {
   DeletePrograms();
   SwapSpareSet();
   DeletePrograms();
-  m_veiledInUse = m_veiledFails = m_keepBothSets = false;
+  m_veiledInUse = m_veiledFails = m_keepBothSets = m_spriteImageFails = false;
   m_slowBuilds = 0;
   m_framesUnveiled = 0;
   for (GpuMesh& m : m_meshes) {
@@ -490,7 +488,7 @@ void GlRenderer::Shutdown() {
     if (*buf) glDeleteBuffers(1, buf);
     *buf = 0;
   }
-  m_lineVboBytes = m_spriteVboBytes = m_instanceVboBytes = m_uiVboBytes = m_uiEboBytes = 0;
+  m_skyVboBytes = m_lineVboBytes = m_spriteVboBytes = m_instanceVboBytes = m_uiVboBytes = m_uiEboBytes = 0;
   m_spriteQuadCapacity = 0;
   m_ready = false;
 }
@@ -695,7 +693,7 @@ void GlRenderer::BuildSky(const RenderList& list) {
     v.color = Color(c.x, c.y, c.z, 1.f);
   }
   glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof m_skyVertices), m_skyVertices.data());
+  StreamUpload(GL_ARRAY_BUFFER, m_skyVertices.data(), sizeof m_skyVertices, m_skyVboBytes);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

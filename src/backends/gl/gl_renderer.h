@@ -214,6 +214,7 @@ class GlRenderer {
   static constexpr int kFramesBeforePlainPrograms = 30;
   const char* m_preamble = "";
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
+  size_t m_skyVboBytes = 0;
   int m_skyIndexCount = 0;
   // Cells of the sky grid across and up the screen. Few and large: a
   // software rasteriser pays for every triangle's edges across the screen,
