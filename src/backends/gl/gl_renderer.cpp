@@ -51,10 +51,11 @@ Vector2 UiScreen(const UiDrawList& ui, int width, int height) {
           static_cast<float>(ui.screenHeight() > 0 ? ui.screenHeight() : height)};
 }
 
-unsigned Compile(GLenum type, const char* preamble, const char* veil, const char* source, std::string& error) {
+unsigned Compile(GLenum type, const char* preamble, const char* interpolation, const char* veil, const char* source,
+                 std::string& error) {
   const GLuint s = glCreateShader(type);
-  const char* parts[] = {preamble, veil, source};
-  glShaderSource(s, 3, parts, nullptr);
+  const char* parts[] = {preamble, interpolation, veil, source};
+  glShaderSource(s, 4, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -69,13 +70,16 @@ unsigned Compile(GLenum type, const char* preamble, const char* veil, const char
 }
 
 // `veiled`: with the veil, applied by the vertices when `veilPerVertex`
-// (see kVeil), else by the fragments.
-unsigned Link(const char* preamble, const char* vertex, const char* fragment, bool veiled, bool veilPerVertex,
-              std::string& error) {
+// (see kVeil), else by the fragments. `interpolation`: kOnScreen or
+// kInPerspective.
+unsigned Link(const char* preamble, const char* interpolation, const char* vertex, const char* fragment, bool veiled,
+              bool veilPerVertex, std::string& error) {
   const char* veil = veiled ? shaders::kVeil : shaders::kNoVeil;
-  const unsigned vs = Compile(GL_VERTEX_SHADER, preamble, veilPerVertex ? veil : shaders::kNoVeil, vertex, error);
+  const unsigned vs =
+      Compile(GL_VERTEX_SHADER, preamble, interpolation, veilPerVertex ? veil : shaders::kNoVeil, vertex, error);
   if (!vs) return 0;
-  const unsigned fs = Compile(GL_FRAGMENT_SHADER, preamble, veilPerVertex ? shaders::kNoVeil : veil, fragment, error);
+  const unsigned fs =
+      Compile(GL_FRAGMENT_SHADER, preamble, interpolation, veilPerVertex ? shaders::kNoVeil : veil, fragment, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -279,6 +283,7 @@ bool GlRenderer::Init() {
     return false;
   }
   m_preamble = ShaderPreamble(version.es);
+  m_es = version.es;
   if (!BuildPrograms(false)) {
     Shutdown();
     return false;
@@ -404,6 +409,7 @@ bool GlRenderer::BuildPrograms(bool veiled, Program* only) {
     const char* const* uniforms;
     size_t uniformCount;
     bool veilPerVertex;
+    bool onScreen = false;  // drawn flat on the screen (see kOnScreen)
     bool onDemand = false;  // built when first needed (see `only`)
   };
   const ProgramSource programs[] = {
@@ -416,16 +422,18 @@ bool GlRenderer::BuildPrograms(bool veiled, Program* only) {
       // The game's sprites are all shapes: sprites in their own colours
       // would hold the driver's memory for nothing until one comes.
       {&m_spriteImage, "Sprite", shaders::kParticleVertex, shaders::kUiFragment, kSpriteNames,
-       std::size(kSpriteNames), false, true},
-      {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames), false},
-      {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames), true},
-      {&m_uiCoverage, "Text UI", shaders::kUiVertex, shaders::kUiCoverageFragment, kUiNames, std::size(kUiNames),
+       std::size(kSpriteNames), false, false, true},
+      {&m_ui, "UI", shaders::kUiVertex, shaders::kUiFragment, kUiNames, std::size(kUiNames), false, true},
+      {&m_uiPlain, "Plain UI", shaders::kUiVertex, shaders::kUiPlainFragment, kUiNames, std::size(kUiNames), true,
        true},
+      {&m_uiCoverage, "Text UI", shaders::kUiVertex, shaders::kUiCoverageFragment, kUiNames, std::size(kUiNames),
+       true, true},
   };
   for (const ProgramSource& s : programs) {
     if (only ? s.program != only : s.onDemand) continue;
     std::string error;
-    s.program->id = Link(preamble, s.vertex, s.fragment, veiled, s.veilPerVertex, error);
+    const char* interpolation = s.onScreen && !m_es ? shaders::kOnScreen : shaders::kInPerspective;
+    s.program->id = Link(preamble, interpolation, s.vertex, s.fragment, veiled, s.veilPerVertex, error);
     if (!s.program->id) {
       Warn(std::string(only ? "Render() - The " : "Init() - The ") + s.name + " shader does not build: " + error);
       return false;

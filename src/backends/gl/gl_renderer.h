@@ -213,6 +213,7 @@ class GlRenderer {
   int m_framesUnveiled = 0;  // frames in a row without a plate
   static constexpr int kFramesBeforePlainPrograms = 30;
   const char* m_preamble = "";
+  bool m_es = false;  // GLSL ES, which has no noperspective
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   size_t m_skyVboBytes = 0;
   int m_skyIndexCount = 0;

@@ -30,6 +30,18 @@ vec4 Veiled(vec4 c) { return vec4(min(c.rgb, vec3(1.0)) * uVeil.a + uVeil.rgb, c
 inline constexpr const char* kNoVeil = R"(
 vec4 Veiled(vec4 c) { return c; }
 )";
+// Put before every shader after the veil: how the varyings of a program
+// are interpolated. The UI and the sky lie flat on the screen (w is one at
+// every corner), so perspective-correct interpolation gives them the same
+// values for a divide and a multiply in every pixel; llvmpipe pays that
+// (a twentieth of a result panel's frame). Desktop GLSL has noperspective;
+// GLSL ES 3.00 has not, and GPUs that run it do not pay.
+inline constexpr const char* kOnScreen = R"(
+#define SCREEN_LINEAR noperspective
+)";
+inline constexpr const char* kInPerspective = R"(
+#define SCREEN_LINEAR
+)";
 
 // Lit bodies (and unlit additive meshes), instanced: each body brings its
 // matrices and colours as attributes.
@@ -169,8 +181,8 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 uniform int uTextured;
 uniform vec4 uTint;
-out vec2 vUv;
-out vec4 vColor;
+SCREEN_LINEAR out vec2 vUv;
+SCREEN_LINEAR out vec4 vColor;
 void main() {
   vec2 corner = aLifeSeedCorner.zw;
   vec2 c = corner;
@@ -192,8 +204,8 @@ void main() {
 // Untextured: a soft round glow with an optional white-hot core, added to
 // what lies behind.
 inline constexpr const char* kHaloFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
+SCREEN_LINEAR in vec2 vUv;
+SCREEN_LINEAR in vec4 vColor;
 uniform float uCore;
 out vec4 oColor;
 void main() {
@@ -216,8 +228,8 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
+SCREEN_LINEAR out vec2 vUv;
+SCREEN_LINEAR out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = Veiled(aColor);
@@ -226,8 +238,8 @@ void main() {
 )";
 
 inline constexpr const char* kUiFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
+SCREEN_LINEAR in vec2 vUv;
+SCREEN_LINEAR in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 oColor;
 void main() { oColor = Veiled(texture(uTexture, vUv) * vColor); }
@@ -235,16 +247,16 @@ void main() { oColor = Veiled(texture(uTexture, vUv) * vColor); }
 
 // Text: white, the glyph atlas's one channel its coverage.
 inline constexpr const char* kUiCoverageFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
+SCREEN_LINEAR in vec2 vUv;
+SCREEN_LINEAR in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 oColor;
 void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
 )";
 
 inline constexpr const char* kUiPlainFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
+SCREEN_LINEAR in vec2 vUv;
+SCREEN_LINEAR in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
