@@ -289,6 +289,14 @@ bool GlRenderer::Init() {
     return false;
   }
   BuildSkyGrid();
+  // For text whose glyphs meet the pixels one to one: there a filtered
+  // read gives the texel itself, and llvmpipe pays for the four it blends
+  // (a twelfth of a result panel's frame went on text).
+  glGenSamplers(1, &m_unfilteredSampler);
+  glSamplerParameteri(m_unfilteredSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(m_unfilteredSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(m_unfilteredSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(m_unfilteredSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   MakeVertexArray(m_lineVao, m_lineVbo);
   FloatAttribute(0, 3, sizeof(LineVertex), offsetof(LineVertex, position));
@@ -487,6 +495,8 @@ void GlRenderer::Shutdown() {
   for (GpuTexture& t : m_textures)
     if (t.id) glDeleteTextures(1, &t.id);
   m_textures.clear();
+  if (m_unfilteredSampler) glDeleteSamplers(1, &m_unfilteredSampler);
+  m_unfilteredSampler = 0;
   for (unsigned* vao : {&m_skyVao, &m_lineVao, &m_spriteVao, &m_uiVao}) {
     if (*vao) glDeleteVertexArrays(1, vao);
     *vao = 0;
@@ -1129,6 +1139,10 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
     UseVeil(*p, false);
   }
   const Program* inUse = &m_ui;
+  // Texels land on whole pixels only where the UI was laid out at the
+  // frame's own size.
+  const bool pixelsAsLaidOut = screen.x == static_cast<float>(width) && screen.y == static_cast<float>(height);
+  bool unfiltered = false;
   const auto& batches = ui.batches();
   for (size_t i = first; i < end && i < batches.size(); ++i) {
     const UiBatch& b = batches[i];
@@ -1139,6 +1153,11 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
       if (!tex) continue;
       UseTexture(0, tex);
       program = textures.Get(b.texture)->coverage ? &m_uiCoverage : &m_ui;
+      const bool exact = b.texelExact && pixelsAsLaidOut && m_unfilteredSampler;
+      if (exact != unfiltered) {
+        unfiltered = exact;
+        glBindSampler(0, exact ? m_unfilteredSampler : 0);
+      }
     }
     if (program != inUse) {
       inUse = program;
@@ -1148,6 +1167,7 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
                    reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
     ++m_drawCalls;
   }
+  if (unfiltered) glBindSampler(0, 0);
   UseTexture(0, 0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

@@ -214,6 +214,7 @@ class GlRenderer {
   static constexpr int kFramesBeforePlainPrograms = 30;
   const char* m_preamble = "";
   bool m_es = false;  // GLSL ES, which has no noperspective
+  unsigned m_unfilteredSampler = 0;  // nearest texels, for UiBatch::texelExact
   unsigned m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
   size_t m_skyVboBytes = 0;
   int m_skyIndexCount = 0;

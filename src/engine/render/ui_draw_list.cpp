@@ -117,7 +117,8 @@ void UiDrawList::UseTexture(TextureHandle texture) {
 }
 
 void UiDrawList::AddScreenQuad(const Vector2& min, const Vector2& max, const Vector2& uvAtMin, const Vector2& uvAtMax,
-                               const Color& color) {
+                               const Color& color, bool texelExact) {
+  m_batches.back().texelExact = m_batches.back().texelExact && texelExact;
   const auto base = static_cast<uint32_t>(m_vertices.size());
   m_vertices.push_back({min, uvAtMin, color});
   m_vertices.push_back({{min.x, max.y}, {uvAtMin.x, uvAtMax.y}, color});
@@ -130,6 +131,7 @@ void UiDrawList::AddScreenQuad(const Vector2& min, const Vector2& max, const Vec
 
 void UiDrawList::AddPiece(const Matrix4& m, const Piece& p, const Color& color) {
   if (p.rect.width <= 0.f || p.rect.height <= 0.f) return;
+  m_batches.back().texelExact = false;
   const auto base = static_cast<uint32_t>(m_vertices.size());
   const Vector2 lo = p.rect.min(), hi = p.rect.max();
   m_vertices.push_back({Apply(m, lo), p.uvAtMin, color});
@@ -226,6 +228,7 @@ void UiDrawList::AddRadial(const Matrix4& m, const ui::Image& image, const Rect&
   for (uint32_t i = 1; i + 1 < count; ++i) m_indices.insert(m_indices.end(), {base, base + i, base + i + 1});
   m_batches.back().vertexCount += count;
   m_batches.back().indexCount += (count - 2) * 3;
+  m_batches.back().texelExact = false;
 }
 
 void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {
@@ -440,7 +443,7 @@ void UiDrawList::EmitText(const ui::Text& text, const ui::RectTransform& rt) {
       // On whole pixels, so the glyph's texels meet the screen's.
       Vector2 pen = Apply(m, g.pen);
       pen = {std::round(pen.x), std::round(pen.y)};
-      AddScreenQuad(pen + Vector2(bx0, by0), pen + Vector2(bx1, by1), uvAtMin, uvAtMax, color);
+      AddScreenQuad(pen + Vector2(bx0, by0), pen + Vector2(bx1, by1), uvAtMin, uvAtMax, color, k == 1.f);
     } else {
       const float toLocal = 1.f / pixelScale;
       const Piece p{Rect::MinMax(g.pen + Vector2(bx0, by0) * toLocal, g.pen + Vector2(bx1, by1) * toLocal), uvAtMin,

@@ -65,6 +65,10 @@ struct UiBatch {
   bool plate = false;
   uint32_t firstHole = 0;
   uint32_t holeCount = 0;
+  // Every quad lays the texture's texels one to one on whole pixels of the
+  // laid-out screen (upright text at the size its glyphs were baked): a
+  // renderer may sample without filtering, which gives the same pixels.
+  bool texelExact = true;
 };
 
 class UiDrawList {
@@ -101,7 +105,7 @@ class UiDrawList {
   void FlushPieces(const ui::Image& image, const ui::RectTransform& rt, const Matrix4& m, const Color& color);
   void AddRadial(const Matrix4& m, const ui::Image& image, const ui::Rect& r, const Color& color);
   void AddScreenQuad(const Vector2& min, const Vector2& max, const Vector2& uvAtMin, const Vector2& uvAtMax,
-                     const Color& color);
+                     const Color& color, bool texelExact);
 
   std::vector<UiVertex> m_vertices;
   std::vector<uint32_t> m_indices;

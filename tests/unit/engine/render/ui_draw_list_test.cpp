@@ -550,6 +550,43 @@ TEST(UiDrawList, TextGlyphsSitOnWholePixelsInsideTheirRectangle) {
   EXPECT_GE(quads, 9) << "one quad per visible glyph";
 }
 
+// Sampling without filtering gives the same pixels only where the glyphs'
+// texels meet the screen's one to one.
+TEST(UiDrawList, OnlyUprightTextAtItsBakedSizeIsTexelExact) {
+  if (!ui::Fonts::Available()) GTEST_SKIP() << "no font installed";
+  struct Case {
+    const char* what;
+    int fontSize;
+    float turn;  // degrees
+    bool exact;
+  };
+  const Case cases[] = {
+      {"40 pixels, baked at 40", 60, 0.f, true},
+      {"33 pixels, baked at 34", 50, 0.f, false},
+      {"turned", 60, 30.f, false},
+  };
+  for (const Case& c : cases) {
+    DrawWorld u;
+    ui::RectTransform* rt = u.Centred("Label", {600, 200}, {0, 0});
+    auto* text = u.Add<ui::Text>(rt);
+    text->SetText("Stage 1 - 10");
+    text->SetFontSize(c.fontSize);
+    rt->transform().SetLocalEulerAngles({0, 0, c.turn});
+    u.Step();
+    u.Collect();
+    ASSERT_EQ(u.list.batches().size(), 1u) << c.what;
+    EXPECT_EQ(u.list.batches()[0].texelExact, c.exact) << c.what;
+  }
+  // An image's pieces are stretched to its rectangle.
+  DrawWorld u;
+  u.w.engine.Get<engine::TextureLibrary>().Add("Mark", 2, 2, std::vector<uint8_t>(16, 255));
+  u.Plate(u.Centred("Mark", {2, 2}), Color::White())->SetSprite("Mark");
+  u.Step();
+  u.Collect();
+  ASSERT_EQ(u.list.batches().size(), 1u);
+  EXPECT_FALSE(u.list.batches()[0].texelExact);
+}
+
 TEST(UiDrawList, CollectingAWarmUiAllocatesNothing) {
   DrawWorld u;
   ui::RectTransform* screen = u.Element("Screen", nullptr, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
