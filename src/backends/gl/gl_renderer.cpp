@@ -1142,7 +1142,7 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
   // Texels land on whole pixels only where the UI was laid out at the
   // frame's own size.
   const bool pixelsAsLaidOut = screen.x == static_cast<float>(width) && screen.y == static_cast<float>(height);
-  bool unfiltered = false;
+  bool unfiltered = false, blending = true;
   const auto& batches = ui.batches();
   for (size_t i = first; i < end && i < batches.size(); ++i) {
     const UiBatch& b = batches[i];
@@ -1162,6 +1162,16 @@ void GlRenderer::DrawUi(const RenderList& list, const TextureLibrary& textures, 
     if (program != inUse) {
       inUse = program;
       glUseProgram(program->id);
+    }
+    // An opaque plain batch replaces what it covers: blending it only
+    // reads every pixel under it for nothing.
+    const bool blend = b.texture || !b.opaque;
+    if (blend != blending) {
+      blending = blend;
+      if (blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));

@@ -119,6 +119,7 @@ void UiDrawList::UseTexture(TextureHandle texture) {
 void UiDrawList::AddScreenQuad(const Vector2& min, const Vector2& max, const Vector2& uvAtMin, const Vector2& uvAtMax,
                                const Color& color, bool texelExact) {
   m_batches.back().texelExact = m_batches.back().texelExact && texelExact;
+  m_batches.back().opaque = m_batches.back().opaque && color.a >= 1.f;
   const auto base = static_cast<uint32_t>(m_vertices.size());
   m_vertices.push_back({min, uvAtMin, color});
   m_vertices.push_back({{min.x, max.y}, {uvAtMin.x, uvAtMax.y}, color});
@@ -132,6 +133,7 @@ void UiDrawList::AddScreenQuad(const Vector2& min, const Vector2& max, const Vec
 void UiDrawList::AddPiece(const Matrix4& m, const Piece& p, const Color& color) {
   if (p.rect.width <= 0.f || p.rect.height <= 0.f) return;
   m_batches.back().texelExact = false;
+  m_batches.back().opaque = m_batches.back().opaque && color.a >= 1.f;
   const auto base = static_cast<uint32_t>(m_vertices.size());
   const Vector2 lo = p.rect.min(), hi = p.rect.max();
   m_vertices.push_back({Apply(m, lo), p.uvAtMin, color});
@@ -229,6 +231,7 @@ void UiDrawList::AddRadial(const Matrix4& m, const ui::Image& image, const Rect&
   m_batches.back().vertexCount += count;
   m_batches.back().indexCount += (count - 2) * 3;
   m_batches.back().texelExact = false;
+  m_batches.back().opaque = m_batches.back().opaque && color.a >= 1.f;
 }
 
 void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {

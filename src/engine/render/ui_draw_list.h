@@ -69,6 +69,9 @@ struct UiBatch {
   // laid-out screen (upright text at the size its glyphs were baked): a
   // renderer may sample without filtering, which gives the same pixels.
   bool texelExact = true;
+  // Every vertex's colour is opaque: without a texture the batch covers
+  // what lies under it, and needs no blending.
+  bool opaque = true;
 };
 
 class UiDrawList {

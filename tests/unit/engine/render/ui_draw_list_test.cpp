@@ -517,6 +517,8 @@ TEST(UiDrawList, ColourAndTextureComeFromImageAndMaterial) {
   EXPECT_EQ(u.list.batches()[1].texture, named) << "the sprite found by name";
   EXPECT_EQ(sprite->sprite(), named) << "and the look-up kept";
   EXPECT_FALSE(u.list.batches()[2].texture) << "unknown name: plain, drawn without a texture";
+  EXPECT_FALSE(u.list.batches()[0].opaque) << "half the material's alpha";
+  EXPECT_TRUE(u.list.batches()[2].opaque);
   (void)clear;
 }
 
