@@ -35,7 +35,9 @@ vec4 Veiled(vec4 c) { return c; }
 // every corner), so perspective-correct interpolation gives them the same
 // values for a divide and a multiply in every pixel; llvmpipe pays that
 // (a twentieth of a result panel's frame). Desktop GLSL has noperspective;
-// GLSL ES 3.00 has not, and GPUs that run it do not pay.
+// GLSL ES 3.00 has not, and GPUs that run it do not pay. Sprites face the
+// screen too, but keep perspective: with noperspective, llvmpipe (Mesa
+// 22.3) drew a large halo cut by the screen's edge with a hard rim.
 inline constexpr const char* kOnScreen = R"(
 #define SCREEN_LINEAR noperspective
 )";
