@@ -116,33 +116,35 @@ void UiDrawList::UseTexture(TextureHandle texture) {
   m_batches.push_back(b);
 }
 
+void UiDrawList::CountInBatch(uint32_t vertices, uint32_t indices, const Color& color, bool texelExact) {
+  UiBatch& b = m_batches.back();
+  b.vertexCount += vertices;
+  b.indexCount += indices;
+  b.texelExact = b.texelExact && texelExact;
+  b.opaque = b.opaque && color.a >= 1.f;
+}
+
+void UiDrawList::AddQuad(const Vector2& atMin, const Vector2& atMinMax, const Vector2& atMax, const Vector2& atMaxMin,
+                         const Vector2& uvAtMin, const Vector2& uvAtMax, const Color& color, bool texelExact) {
+  const auto base = static_cast<uint32_t>(m_vertices.size());
+  m_vertices.push_back({atMin, uvAtMin, color});
+  m_vertices.push_back({atMinMax, {uvAtMin.x, uvAtMax.y}, color});
+  m_vertices.push_back({atMax, uvAtMax, color});
+  m_vertices.push_back({atMaxMin, {uvAtMax.x, uvAtMin.y}, color});
+  m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  CountInBatch(4, 6, color, texelExact);
+}
+
 void UiDrawList::AddScreenQuad(const Vector2& min, const Vector2& max, const Vector2& uvAtMin, const Vector2& uvAtMax,
                                const Color& color, bool texelExact) {
-  m_batches.back().texelExact = m_batches.back().texelExact && texelExact;
-  m_batches.back().opaque = m_batches.back().opaque && color.a >= 1.f;
-  const auto base = static_cast<uint32_t>(m_vertices.size());
-  m_vertices.push_back({min, uvAtMin, color});
-  m_vertices.push_back({{min.x, max.y}, {uvAtMin.x, uvAtMax.y}, color});
-  m_vertices.push_back({max, uvAtMax, color});
-  m_vertices.push_back({{max.x, min.y}, {uvAtMax.x, uvAtMin.y}, color});
-  m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  m_batches.back().vertexCount += 4;
-  m_batches.back().indexCount += 6;
+  AddQuad(min, {min.x, max.y}, max, {max.x, min.y}, uvAtMin, uvAtMax, color, texelExact);
 }
 
 void UiDrawList::AddPiece(const Matrix4& m, const Piece& p, const Color& color) {
   if (p.rect.width <= 0.f || p.rect.height <= 0.f) return;
-  m_batches.back().texelExact = false;
-  m_batches.back().opaque = m_batches.back().opaque && color.a >= 1.f;
-  const auto base = static_cast<uint32_t>(m_vertices.size());
   const Vector2 lo = p.rect.min(), hi = p.rect.max();
-  m_vertices.push_back({Apply(m, lo), p.uvAtMin, color});
-  m_vertices.push_back({Apply(m, {lo.x, hi.y}), {p.uvAtMin.x, p.uvAtMax.y}, color});
-  m_vertices.push_back({Apply(m, hi), p.uvAtMax, color});
-  m_vertices.push_back({Apply(m, {hi.x, lo.y}), {p.uvAtMax.x, p.uvAtMin.y}, color});
-  m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  m_batches.back().vertexCount += 4;
-  m_batches.back().indexCount += 6;
+  AddQuad(Apply(m, lo), Apply(m, {lo.x, hi.y}), Apply(m, hi), Apply(m, {hi.x, lo.y}), p.uvAtMin, p.uvAtMax, color,
+          /*texelExact=*/false);
 }
 
 void UiDrawList::FlushPieces(const ui::Image& image, const ui::RectTransform& rt, const Matrix4& m,
@@ -228,10 +230,7 @@ void UiDrawList::AddRadial(const Matrix4& m, const ui::Image& image, const Rect&
   vertex(boundary(end));
   const auto count = static_cast<uint32_t>(m_vertices.size()) - base;
   for (uint32_t i = 1; i + 1 < count; ++i) m_indices.insert(m_indices.end(), {base, base + i, base + i + 1});
-  m_batches.back().vertexCount += count;
-  m_batches.back().indexCount += (count - 2) * 3;
-  m_batches.back().texelExact = false;
-  m_batches.back().opaque = m_batches.back().opaque && color.a >= 1.f;
+  CountInBatch(count, (count - 2) * 3, color, /*texelExact=*/false);
 }
 
 void UiDrawList::EmitImage(ui::Image& image, const ui::RectTransform& rt) {

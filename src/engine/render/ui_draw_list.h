@@ -109,6 +109,13 @@ class UiDrawList {
   void AddRadial(const Matrix4& m, const ui::Image& image, const ui::Rect& r, const Color& color);
   void AddScreenQuad(const Vector2& min, const Vector2& max, const Vector2& uvAtMin, const Vector2& uvAtMax,
                      const Color& color, bool texelExact);
+  // A quad by its corners, in the order of the corners of its uv rectangle
+  // (min, min.x with max.y, max, max.x with min.y).
+  void AddQuad(const Vector2& atMin, const Vector2& atMinMax, const Vector2& atMax, const Vector2& atMaxMin,
+               const Vector2& uvAtMin, const Vector2& uvAtMax, const Color& color, bool texelExact);
+  // Counts what was just added into the last batch, and what it promises
+  // (UiBatch::texelExact, UiBatch::opaque).
+  void CountInBatch(uint32_t vertices, uint32_t indices, const Color& color, bool texelExact);
 
   std::vector<UiVertex> m_vertices;
   std::vector<uint32_t> m_indices;
