@@ -36,8 +36,10 @@ vec4 Veiled(vec4 c) { return c; }
 // values for a divide and a multiply in every pixel; llvmpipe pays that
 // (a twentieth of a result panel's frame). Desktop GLSL has noperspective;
 // GLSL ES 3.00 has not, and GPUs that run it do not pay. Sprites face the
-// screen too, but keep perspective: with noperspective, llvmpipe (Mesa
-// 22.3) drew a large halo cut by the screen's edge with a hard rim.
+// screen too, but keep perspective (their programs get kInPerspective, so
+// the UI's fragment shaders they share stay perspective-correct): with
+// noperspective, llvmpipe (Mesa 22.3) drew a large halo cut by the
+// screen's edge with a hard rim.
 inline constexpr const char* kOnScreen = R"(
 #define SCREEN_LINEAR noperspective
 )";
@@ -183,8 +185,8 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 uniform int uTextured;
 uniform vec4 uTint;
-SCREEN_LINEAR out vec2 vUv;
-SCREEN_LINEAR out vec4 vColor;
+out vec2 vUv;
+out vec4 vColor;
 void main() {
   vec2 corner = aLifeSeedCorner.zw;
   vec2 c = corner;
@@ -206,8 +208,8 @@ void main() {
 // Untextured: a soft round glow with an optional white-hot core, added to
 // what lies behind.
 inline constexpr const char* kHaloFragment = R"(
-SCREEN_LINEAR in vec2 vUv;
-SCREEN_LINEAR in vec4 vColor;
+in vec2 vUv;
+in vec4 vColor;
 uniform float uCore;
 out vec4 oColor;
 void main() {
